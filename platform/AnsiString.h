@@ -1,0 +1,12 @@
+#pragma once
+// Every text of the programs is a byte string in Windows-1252, as the game's
+// catalogue and colony files are. Source literals are UTF-8 and pass through
+// Ansi() once; conversion to Unicode happens only where a text reaches Qt.
+#include <string>
+
+using AnsiString = std::string;
+
+// UTF-8 -> Windows-1252; characters the code page lacks become '?'.
+AnsiString Ansi(const std::string& utf8);
+// Windows-1252 -> UTF-8.
+std::string ToUtf8(const AnsiString& ansi);

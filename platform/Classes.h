@@ -1,0 +1,29 @@
+#pragma once
+// The list of text lines through which every data file is read and written.
+#include <vector>
+
+#include "AnsiString.h"
+
+class TStringList {
+public:
+    // Reads the whole file; lines end at CR LF, a lone CR or a lone LF, and
+    // a final line end adds no empty line. A file that cannot be opened
+    // raises EFOpenError "Datei %s kann nicht geöffnet werden. %s".
+    void LoadFromFile(const AnsiString& fileName);
+    // Writes CR LF after every line, the last included, through a temporary
+    // file that replaces the target only once everything is written; a
+    // failure raises EFCreateError and leaves an existing file untouched.
+    void SaveToFile(const AnsiString& fileName) const;
+    void SetText(const AnsiString& text);  // split as LoadFromFile does
+
+    // A missing line raises EStringListError
+    // "Listenindex überschreitet das Maximum (%d)" with the index asked for.
+    const AnsiString& operator[](int index) const;
+    AnsiString& operator[](int index);
+
+    void Add(const AnsiString& line) { Strings.push_back(line); }
+    int Count() const { return static_cast<int>(Strings.size()); }
+    void Clear() { Strings.clear(); }
+
+    std::vector<AnsiString> Strings;
+};
