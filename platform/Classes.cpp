@@ -5,8 +5,8 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "SysUtils.h"
 
@@ -29,20 +29,29 @@ void TStringList::SetText(const AnsiString& text)
 
 void TStringList::LoadFromFile(const AnsiString& fileName)
 {
-    std::ifstream in(OsPath(fileName), std::ios::binary);
-    if (!in) {
-        const int err = errno;
+    const auto fail = [&](int err) {
         throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s",
                                  {fileName, Ansi(std::strerror(err))}));
+    };
+    // Plain system calls, so that every failure (a folder in place of the
+    // file included, which a stream would read as empty) reports its reason.
+    const int fd = ::open(OsPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(errno);
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            fail(err);
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        const int err = errno;
-        throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s",
-                                 {fileName, Ansi(std::strerror(err))}));
-    }
-    SetText(buffer.str());
+    ::close(fd);
+    SetText(bytes);
 }
 
 void TStringList::SaveToFile(const AnsiString& fileName) const

@@ -1,0 +1,3 @@
+#include "catalogue/Info.h"
+
+Info info;
