@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -71,6 +72,31 @@ void GetLocaleFormatSettings()
     const QString point = QLocale::system().decimalPoint();
     const AnsiString ansi = Ansi(point.toStdString());
     FormatSettings.DecimalSeparator = ansi.size() == 1 ? ansi[0] : '.';
+}
+
+double StrToFloat(const AnsiString& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && text[begin] == ' ') ++begin;
+    while (end > begin && text[end - 1] == ' ') --end;
+    std::string number = text.substr(begin, end - begin);
+    bool ok = !number.empty();
+    // from_chars knows no plus sign and only the point as separator.
+    if (ok && number[0] == '+') {
+        number.erase(0, 1);
+        ok = !number.empty() && number[0] != '-';
+    }
+    for (char& c : number) {
+        if (c == FormatSettings.DecimalSeparator) c = '.';
+        else if (c == '.') ok = false;
+    }
+    double value = 0;
+    if (ok) {
+        const auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        ok = error == std::errc() && rest == number.data() + number.size();
+    }
+    if (!ok) throw EConvertError(Format("'%s' ist kein gültiger Gleitkommawert", {text}));
+    return value;
 }
 
 AnsiString FloatToStrF(double value, TFloatFormat, int precision, int digits)

@@ -45,6 +45,11 @@ struct TFormatSettings {
 extern TFormatSettings FormatSettings;
 void GetLocaleFormatSettings();
 
+// A decimal number written with FormatSettings.DecimalSeparator (blanks
+// around it and one sign accepted); anything else raises EConvertError
+// "'%s' ist kein gültiger Gleitkommawert".
+double StrToFloat(const AnsiString& text);
+
 // Fixed-point text with `digits` decimals, rounded half away from zero after
 // rounding to `precision` significant digits.
 AnsiString FloatToStrF(double value, TFloatFormat format, int precision, int digits);

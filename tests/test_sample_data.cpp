@@ -62,7 +62,7 @@ protected:
         LoadRessources();
     }
 
-    // Every picture path of the images folder (Parts 2.104 and 2.106).
+    // Every picture path of the images folder.
     static std::vector<Expected> AllPictures()
     {
         std::vector<Expected> all;

@@ -1,0 +1,94 @@
+// The application object: the Qt application, the forms, the message loop
+// and the error box.
+#include <QApplication>
+#include <QMessageBox>
+#include <clocale>
+#include <cstdio>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "QtGlue.h"
+
+// Never destroyed: forms and the Qt application stay reachable until the
+// process ends, so nothing of Qt runs during static destruction.
+TApplication* Application = new TApplication;
+
+namespace {
+bool gRunning = false;
+bool gTerminated = false;
+
+void CreateQtApplication(int& argc, char** argv)
+{
+    if (QCoreApplication::instance()) return;
+    new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Qt takes the user's locale for the C library too; number texts of the
+    // programs must not follow it (the decimal separator comes from
+    // FormatSettings).
+    std::setlocale(LC_NUMERIC, "C");
+}
+}  // namespace
+
+void TApplication::Initialize(int& argc, char** argv)
+{
+    CreateQtApplication(argc, argv);
+    gTerminated = false;
+    GetLocaleFormatSettings();
+    SetCommandLine(argc, argv);
+    SetExeName(FromOsPath(QCoreApplication::applicationFilePath().toStdString()));
+}
+
+void TApplication::Run()
+{
+    if (MainForm && !gTerminated) {
+        MainForm->Show();
+        gRunning = true;
+        if (!gTerminated) QCoreApplication::exec();
+        gRunning = false;
+    }
+    gTerminated = false;  // a later Run (tests) starts afresh
+    DestroyForms();
+}
+
+void TApplication::ShowException(const Exception& e)
+{
+    UiScript::Record("Error", Title, e.Message);
+    if (UiScript::Enabled()) return;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s: %s\n", ToUtf8(Title).c_str(), ToUtf8(e.Message).c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QStr(Title), QStrLines(e.Message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+void TApplication::ProcessMessages()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void TApplication::Terminate()
+{
+    gTerminated = true;
+    if (gRunning) QCoreApplication::quit();
+}
+
+void TApplication::DestroyForms()
+{
+    while (!forms_.empty()) forms_.pop_back();
+    MainForm = nullptr;
+}
+
+void InitializeForTests()
+{
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tests";
+        static char* argv[] = {name, nullptr};
+        CreateQtApplication(argc, argv);
+    }
+    gTerminated = false;
+    UiScript::Enable();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Platform internal: the seam between the layer's own types and Qt. Only the
+// .cpp files of platform/ include this; the programs never see Qt.
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <Qt>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "AnsiString.h"
+#include "Controls.h"
+#include "Graphics.h"
+#include "SysUtils.h"
+
+class QMenu;
+class QMenuBar;
+class TMenuItem;
+class TMainMenu;
+
+inline QString QStr(const AnsiString& text) { return QString::fromStdString(ToUtf8(text)); }
+inline AnsiString FromQStr(const QString& text) { return Ansi(text.toStdString()); }
+// Windows line breaks as Qt expects them in boxes and labels.
+QString QStrLines(const AnsiString& text);
+
+inline QColor ToQColor(TColor c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+inline TColor FromQRgb(unsigned int rgb)  // QRgb is 0xAARRGGBB
+{
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+QFont ToQFont(const TFont& font);
+
+TMouseButton ToMouseButton(Qt::MouseButton button);
+TShiftState ToShiftState(Qt::KeyboardModifiers modifiers);
+
+// Shows an exception that escaped a handler in the application's error box.
+void ReportException(std::exception_ptr error);
+
+// The widget (or timer, menu ...) whose event is being handled right now;
+// deleting one of these or an ancestor of one must wait until the handler
+// has returned into Qt.
+class Dispatching {
+public:
+    explicit Dispatching(QObject* source);
+    ~Dispatching();
+    Dispatching(const Dispatching&) = delete;
+    Dispatching& operator=(const Dispatching&) = delete;
+};
+// Deletes at once, or hidden and later when an event of the object or of
+// one of its descendants is being handled.
+void DeleteSafely(QObject* object);
+
+// Runs a program handler for an event that came from Qt: an escaping
+// exception goes to the error box and never into Qt's event loop.
+template <class F>
+void RunEvent(QObject* source, F&& handler)
+{
+    Dispatching guard(source);
+    try {
+        handler();
+    } catch (...) {
+        ReportException(std::current_exception());
+    }
+}
+
+// Custom widgets know their control; the control clears the link before it
+// goes, so a widget whose deletion had to wait calls nothing.
+struct ControlLink {
+    TControl* control = nullptr;
+};
+
+// Fills a Qt menu with the items below `parent` (sub-items become
+// submenus); every action carries its TMenuItem (ItemOf).
+void FillQMenu(QMenu* menu, TMenuItem* parent, const TImageList* images);
+TMenuItem* ItemOf(const class QAction* action);
+// Replaces the content of a form's menu bar by the items of `menu`.
+void FillMenuBar(QMenuBar* bar, TMainMenu* menu);
+
+// The queues behind UiScript (Dialogs.h), for the boxes and menus of the
+// layer: each takes the next queued answer, false when none is queued.
+namespace UiScript {
+bool TakeAnswer(int& answer);
+bool TakeFileName(std::optional<AnsiString>& name);
+bool TakePopupChoice(std::optional<std::vector<int>>& path);
+void Record(const char* kind, const AnsiString& caption, const AnsiString& text);
+}  // namespace UiScript

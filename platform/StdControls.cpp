@@ -1,0 +1,199 @@
+// Group box, label, edit, check box and radio button.
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "Controls.h"
+#include "QtGlue.h"
+
+namespace {
+
+constexpr TColor kDisabledText = clGray;
+
+// A classic group box: an etched frame whose top line runs through the
+// middle of the caption, the caption at the top left on the box's colour.
+class GroupBoxWidget : public QWidget, public ControlLink {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        auto* box = static_cast<TGroupBox*>(control);
+        if (!box) return;
+        QPainter p(this);
+        const QFont font = ToQFont(box->Font());
+        const QFontMetrics fm(font);
+        const int y = fm.height() / 2;
+        p.setPen(QColor(255, 255, 255));
+        p.drawRect(1, y + 1, width() - 2, height() - y - 2);
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(0, y, width() - 2, height() - y - 2);
+        if (box->Caption().empty()) return;
+        const QString text = QStr(box->Caption());
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
+        const QRect textRect = fm.boundingRect(QRect(8, 0, width(), fm.height()), flags, text);
+        p.fillRect(textRect.adjusted(-2, 0, 2, 0), ToQColor(box->Color()));
+        p.setFont(font);
+        p.setPen(ToQColor(box->Enabled() ? box->Font().Color : kDisabledText));
+        p.drawText(textRect, flags, text);
+    }
+};
+
+class LabelWidget : public QWidget, public ControlLink {
+public:
+    static constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        auto* label = static_cast<TLabel*>(control);
+        if (!label || label->Caption().empty()) return;
+        QPainter p(this);
+        p.setFont(ToQFont(label->Font()));
+        // Only the label's own state greys it, not a disabled parent.
+        p.setPen(ToQColor(label->Enabled() ? label->Font().Color : kDisabledText));
+        p.drawText(rect(), kFlags, QStrLines(label->Caption()));
+    }
+};
+
+}  // namespace
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new GroupBoxWidget)
+{
+    // The client area is the whole box: children are placed from its top
+    // left corner, the caption strip included.
+    client_ = widget_;
+    ApplyColor();
+}
+
+void TGroupBox::SetCaption(const AnsiString& caption)
+{
+    caption_ = caption;
+    if (widget_) widget_->update();
+}
+
+QWidget* TGroupBox::ClientWidget() const { return widget_; }
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, new LabelWidget) { ApplyFont(); }
+
+void TLabel::SetCaption(const AnsiString& caption)
+{
+    caption_ = caption;
+    ApplyFont();
+}
+
+void TLabel::ApplyFont()
+{
+    if (AutoSize) {
+        const QFontMetrics fm(ToQFont(font_));
+        const QString text = QStrLines(caption_);
+        const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), LabelWidget::kFlags, text);
+        SetBounds(left_, top_, caption_.empty() ? 0 : r.width(), std::max(r.height(), fm.height()));
+    }
+    if (widget_) widget_->update();
+}
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit)
+{
+    color_ = clWhite;
+    auto* edit = static_cast<QLineEdit*>(widget_);
+    ApplyFont();
+    ApplyColor();
+    // Only what the player types comes through here; texts set by the
+    // program run OnChange from SetText.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit](const QString& text) {
+        RunEvent(edit, [&] {
+            text_ = FromQStr(text);
+            if (OnChange) OnChange(this);
+        });
+    });
+}
+
+void TEdit::SetText(const AnsiString& text)
+{
+    if (text == text_) return;
+    text_ = text;
+    if (widget_) static_cast<QLineEdit*>(widget_)->setText(QStr(text_));
+    if (OnChange) OnChange(this);
+}
+
+void TEdit::ApplyColor()
+{
+    if (!widget_) return;
+    QPalette pal = widget_->palette();
+    pal.setColor(QPalette::Base, ToQColor(color_));
+    widget_->setPalette(pal);
+}
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox)
+{
+    auto* box = static_cast<QCheckBox*>(widget_);
+    // A button's background would be the light button face: these stand
+    // on the colour of their parent.
+    box->setBackgroundRole(QPalette::Window);
+    ApplyColor();
+    QObject::connect(box, &QCheckBox::clicked, box, [this, box](bool checked) {
+        RunEvent(box, [&] {
+            if (checked == checked_) return;
+            checked_ = checked;
+            if (OnClick) OnClick(this);
+        });
+    });
+}
+
+void TCheckBox::SetCaption(const AnsiString& caption)
+{
+    caption_ = caption;
+    if (widget_) static_cast<QCheckBox*>(widget_)->setText(QStr(caption_));
+}
+
+void TCheckBox::SetChecked(bool checked)
+{
+    if (checked == checked_) return;
+    SetCheckedSilently(checked);
+    if (OnClick) OnClick(this);
+}
+
+void TCheckBox::SetCheckedSilently(bool checked)
+{
+    checked_ = checked;
+    if (widget_) static_cast<QCheckBox*>(widget_)->setChecked(checked);
+}
+
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new QRadioButton)
+{
+    auto* button = static_cast<QRadioButton*>(widget_);
+    // The group is kept here (the siblings of one parent), not by Qt.
+    button->setAutoExclusive(false);
+    button->setBackgroundRole(QPalette::Window);
+    ApplyColor();
+    QObject::connect(button, &QRadioButton::clicked, button, [this, button] {
+        RunEvent(button, [&] {
+            // A click never unchecks a radio button.
+            button->setChecked(true);
+            SetChecked(true);
+        });
+    });
+}
+
+void TRadioButton::SetCaption(const AnsiString& caption)
+{
+    caption_ = caption;
+    if (widget_) static_cast<QRadioButton*>(widget_)->setText(QStr(caption_));
+}
+
+void TRadioButton::SetChecked(bool checked)
+{
+    if (checked == checked_) return;
+    checked_ = checked;
+    if (widget_) static_cast<QRadioButton*>(widget_)->setChecked(checked);
+    if (!checked) return;
+    if (parent_) {
+        for (int i = 0; i < parent_->ControlCount(); ++i) {
+            auto* sibling = dynamic_cast<TRadioButton*>(parent_->Controls(i));
+            if (sibling && sibling != this) sibling->SetChecked(false);
+        }
+    }
+    if (OnClick) OnClick(this);
+}

@@ -1,0 +1,965 @@
+// The windows and controls of the platform layer, on Qt's offscreen
+// platform: the event rules the programs rely on, pictures, the owner-drawn
+// grid, forms and their frame, menus, scripted boxes and ownership.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <stdexcept>
+
+#include "TempDir.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Graphics.h"
+#include "platform/Menus.h"
+
+namespace {
+
+// ---------------------------------------------------------------- helpers
+
+struct GifFrame {
+    std::vector<unsigned char> pixels;  // palette indexes, row by row
+    int delayCs = 0;
+    int transparent = NO_TRANSPARENT_COLOR;
+};
+
+// Palette: 0 red, 1 green, 2 blue, 3 black.
+void WriteGif(const std::string& file, int w, int h, const std::vector<GifFrame>& frames)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
+    if (!gif) throw std::runtime_error("cannot write GIF");
+    const GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, w, h, 2, 0, map);
+    for (const GifFrame& frame : frames) {
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, frame.delayCs, frame.transparent};
+        GifByteType ext[4];
+        const size_t len = EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
+        EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr);
+        std::vector<GifPixelType> line(static_cast<size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) line[static_cast<size_t>(x)] = frame.pixels[static_cast<size_t>(y * w + x)];
+            EGifPutLine(gif, line.data(), w);
+        }
+    }
+    GifFreeMapObject(map);
+    EGifCloseFile(gif, &error);
+}
+
+// A w x h picture in one palette colour, with a blue pixel at its top left.
+GifFrame Filled(int w, int h, unsigned char index)
+{
+    GifFrame f;
+    f.pixels.assign(static_cast<size_t>(w * h), index);
+    f.pixels[0] = 2;
+    return f;
+}
+
+void Settle() { QApplication::processEvents(); }
+
+// Waits (without timing anything) until the condition holds or a generous
+// limit passes.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 5000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Click(QWidget* w, Qt::MouseButton button, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+QRgb PixelAt(QWidget* w, int x, int y) { return w->grab().toImage().pixel(x, y); }
+
+// Every test starts with an empty script and a visible form.
+class Widgets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UiScript::Enable();
+        UiScript::Reset();
+        Application->Title = "Testprogramm";
+        form = new TForm(nullptr);
+        form->SetClientWidth(400);
+        form->SetClientHeight(300);
+        form->Show();
+    }
+    void TearDown() override
+    {
+        delete form;
+        UiScript::Reset();
+    }
+    const UiScript::Shown* LastShown(const char* kind) const
+    {
+        const auto& log = UiScript::Log();
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->kind == kind) return &*it;
+        return nullptr;
+    }
+    TForm* form = nullptr;
+};
+
+// ---------------------------------------------------------------- event rules
+
+TEST_F(Widgets, EditRunsOnChangeOnlyWhenTheTextChanges)
+{
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    std::vector<AnsiString> seen;
+    edit->OnChange = [&](TObject* sender) { seen.push_back(static_cast<TEdit*>(sender)->Text()); };
+    edit->SetText("0");
+    edit->SetText("0");
+    edit->SetText("5");
+    EXPECT_EQ(seen, (std::vector<AnsiString>{"0", "5"}));
+
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+    QApplication::sendEvent(edit->Widget(), &key);
+    EXPECT_EQ(seen, (std::vector<AnsiString>{"0", "5", "57"}));
+    EXPECT_EQ(edit->Text(), "57");
+}
+
+TEST_F(Widgets, CheckBoxRunsOnClickWhenTheStateChangesButNotWhenSetSilently)
+{
+    auto* box = new TCheckBox(form);
+    box->SetParent(form);
+    int clicks = 0;
+    box->OnClick = [&](TObject*) { ++clicks; };
+    box->SetChecked(false);  // no change
+    EXPECT_EQ(clicks, 0);
+    box->SetChecked(true);
+    EXPECT_EQ(clicks, 1);
+    box->SetCheckedSilently(false);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(box->Checked());
+    EXPECT_FALSE(static_cast<QCheckBox*>(box->Widget())->isChecked());
+    box->SetCheckedSilently(true);
+    EXPECT_TRUE(static_cast<QCheckBox*>(box->Widget())->isChecked());
+
+    static_cast<QCheckBox*>(box->Widget())->click();  // the player
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(box->Checked());
+}
+
+TEST_F(Widgets, CheckingARadioButtonUnchecksItsSiblingsOnly)
+{
+    auto* group = new TGroupBox(form);
+    group->SetParent(form);
+    TRadioButton* rb[3];
+    std::vector<int> clicked;
+    for (int i = 0; i < 3; ++i) {
+        rb[i] = new TRadioButton(form);
+        rb[i]->SetParent(group);
+        rb[i]->OnClick = [&clicked, i](TObject*) { clicked.push_back(i); };
+    }
+    auto* elsewhere = new TRadioButton(form);
+    elsewhere->SetParent(form);
+    elsewhere->SetChecked(true);
+
+    rb[0]->SetChecked(true);
+    rb[2]->SetChecked(true);
+    rb[2]->SetChecked(true);  // already checked: nothing
+    EXPECT_EQ(clicked, (std::vector<int>{0, 2}));
+    EXPECT_FALSE(rb[0]->Checked());
+    EXPECT_TRUE(rb[2]->Checked());
+    EXPECT_TRUE(elsewhere->Checked());
+
+    static_cast<QRadioButton*>(rb[1]->Widget())->click();  // the player
+    static_cast<QRadioButton*>(rb[1]->Widget())->click();  // again: stays checked
+    EXPECT_EQ(clicked, (std::vector<int>{0, 2, 1}));
+    EXPECT_TRUE(rb[1]->Checked());
+    EXPECT_TRUE(static_cast<QRadioButton*>(rb[1]->Widget())->isChecked());
+    EXPECT_FALSE(rb[2]->Checked());
+    EXPECT_FALSE(static_cast<QRadioButton*>(rb[2]->Widget())->isChecked());
+
+    rb[1]->SetChecked(false);  // unchecking runs nothing
+    EXPECT_EQ(clicked.size(), 3u);
+}
+
+TEST_F(Widgets, UpDownReportsTheReleasePointAndIsSilentWhenDisabled)
+{
+    auto* ud = new TUpDown(form);
+    ud->SetParent(form);
+    ud->SetBounds(10, 10, 17, 17);
+    std::vector<int> ys;
+    ud->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int y) { ys.push_back(y); };
+    Click(ud->Widget(), Qt::LeftButton, QPoint(5, 3));
+    Click(ud->Widget(), Qt::RightButton, QPoint(5, 12));
+    EXPECT_EQ(ys, (std::vector<int>{3, 12}));
+    ud->SetEnabled(false);
+    Click(ud->Widget(), Qt::LeftButton, QPoint(5, 3));
+    EXPECT_EQ(ys.size(), 2u);
+}
+
+// An exception that escapes a handler reaches the error box under the
+// application title, whichever event ran the handler.
+TEST_F(Widgets, EscapingExceptionsGoToTheErrorBoxNotIntoTheEventLoop)
+{
+    auto* box = new TCheckBox(form);
+    box->SetParent(form);
+    box->OnClick = [](TObject*) { throw EConvertError(Ansi("'x' ist kein gültiger Integerwert")); };
+    static_cast<QCheckBox*>(box->Widget())->click();
+    const UiScript::Shown* shown = LastShown("Error");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->caption, "Testprogramm");
+    EXPECT_EQ(shown->text, Ansi("'x' ist kein gültiger Integerwert"));
+
+    auto* timer = new TTimer(form);
+    timer->SetInterval(1);
+    timer->OnTimer = [timer](TObject*) {
+        timer->SetEnabled(false);
+        throw std::runtime_error("timer failed");
+    };
+    ASSERT_TRUE(WaitFor([&] { return !timer->Enabled(); }));
+    EXPECT_EQ(LastShown("Error")->text, "timer failed");
+
+    // From the program's own call the exception travels to the caller.
+    ASSERT_TRUE(box->Checked());
+    EXPECT_THROW(box->SetChecked(false), EConvertError);
+}
+
+TEST_F(Widgets, TimerTicksUntilDisabled)
+{
+    auto* timer = new TTimer(form);
+    timer->SetInterval(1);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) {
+        if (++ticks == 3) timer->SetEnabled(false);
+    };
+    ASSERT_TRUE(WaitFor([&] { return ticks == 3; }));
+    for (int i = 0; i < 5; ++i) {
+        QThread::msleep(3);
+        Settle();
+    }
+    EXPECT_EQ(ticks, 3);
+}
+
+// ---------------------------------------------------------------- pictures
+
+class Pictures : public Widgets {
+protected:
+    TempDir dir;
+};
+
+struct CutCase {
+    int side;      // the GIF is side x side, red with a blue top-left pixel
+    int listSize;  // the square it is cut or padded to
+};
+
+class CutOrPad : public Pictures, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutOrPad, BitmapKeepsItsPixelsTopLeftAndPadsWithWhite)
+{
+    const auto [side, size] = GetParam();
+    const std::string file = dir / "picture.gif";
+    WriteGif(file, side, side, {Filled(side, side, 0)});
+    TGIFImage gif;
+    gif.LoadFromFile(file);
+    TBitmap bitmap;
+    bitmap.Assign(gif);
+    ASSERT_EQ(bitmap.Width(), side);
+    bitmap.SetWidth(size);
+    bitmap.SetHeight(size);
+    TImageList list(size, size);
+    TBitmap original;
+    original.Assign(gif);
+    list.Add(original);  // the list cuts or pads the same way
+    TBitmap fromList;
+    ASSERT_TRUE(list.GetBitmap(0, fromList));
+    for (const TBitmap* b : {&bitmap, &fromList}) {
+        ASSERT_EQ(b->Width(), size);
+        ASSERT_EQ(b->Height(), size);
+        EXPECT_EQ(b->Pixel(0, 0), TColor(0xFF0000));  // blue, 0x00BBGGRR
+        for (int i = 1; i < size; ++i) {
+            const TColor expected = i < side ? clRed : clWhite;
+            EXPECT_EQ(b->Pixel(i, i), expected) << i;
+            EXPECT_EQ(b->Pixel(size - 1, i), size <= side ? clRed : clWhite) << i;
+            EXPECT_EQ(b->Pixel(i, size - 1), size <= side ? clRed : clWhite) << i;
+        }
+    }
+    EXPECT_FALSE(list.GetBitmap(1, fromList));
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageLists, CutOrPad, ::testing::Values(CutCase{40, 32}, CutCase{30, 34}, CutCase{16, 16}));
+
+TEST_F(Pictures, MissingOrBrokenGifFilesRaiseTheLibrarysErrors)
+{
+    TGIFImage gif;
+    const AnsiString missing = dir / "fehlt.gif";
+    try {
+        gif.LoadFromFile(missing);
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message.rfind(Ansi("Datei ") + missing + Ansi(" kann nicht geöffnet werden. "), 0), 0u)
+            << e.Message;
+    }
+
+    WriteGif(dir / "good.gif", 8, 8, {Filled(8, 8, 1)});
+    const std::string good = TempDir::Read(dir / "good.gif");
+    const std::vector<std::pair<std::string, std::string>> broken = {
+        {"garbage.gif", "this is no picture at all"},
+        {"empty.gif", ""},
+        {"truncated.gif", good.substr(0, good.size() / 2)},
+    };
+    for (const auto& [name, bytes] : broken) {
+        const AnsiString file = dir.Write(name, bytes);
+        try {
+            gif.LoadFromFile(file);
+            ADD_FAILURE() << name << ": no error";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message, Ansi("Ungültiges GIF-Bild: ") + file);
+        }
+    }
+}
+
+TEST_F(Pictures, GifFramesDelaysAndTransparency)
+{
+    const std::string file = dir / "anim.gif";
+    GifFrame a = Filled(4, 4, 0), b = Filled(4, 4, 1);
+    a.pixels[5] = 3;  // (1,1): transparent
+    a.transparent = b.transparent = 3;
+    a.delayCs = 7;
+    b.delayCs = 0;
+    WriteGif(file, 4, 4, {a, b});
+    TGIFImage gif;
+    gif.LoadFromFile(file);
+    EXPECT_EQ(gif.FrameCount(), 2);
+    EXPECT_EQ(gif.FrameDelay(0), 70);
+    EXPECT_EQ(gif.FrameDelay(1), 100);  // no delay given
+    EXPECT_TRUE(gif.HasTransparency());
+    EXPECT_EQ(qAlpha(gif.Frame(0).pixel(1, 1)), 0);
+    EXPECT_EQ(gif.Frame(1).pixel(1, 1), qRgb(0, 255, 0));
+
+    // Drawn onto a fresh bitmap the transparent pixel is white.
+    TBitmap bitmap;
+    bitmap.Assign(gif);
+    EXPECT_EQ(bitmap.Pixel(1, 1), clWhite);
+    EXPECT_EQ(bitmap.Pixel(2, 2), clRed);
+}
+
+TEST_F(Pictures, AnimatedGifPlaysWhileShownAndShowsWhatLiesBelowItsTransparentColour)
+{
+    const std::string file = dir / "anim.gif";
+    GifFrame a = Filled(8, 8, 0), b = Filled(8, 8, 1);
+    a.pixels[3 * 8 + 3] = b.pixels[3 * 8 + 3] = 3;
+    a.transparent = b.transparent = 3;
+    a.delayCs = b.delayCs = 1;
+    WriteGif(file, 8, 8, {a, b});
+
+    auto* box = new TGroupBox(form);
+    box->SetParent(form);
+    box->SetBounds(0, 0, 100, 100);
+    box->SetColor(0x00FFFF);  // yellow
+    auto* image = new TImage(form);
+    image->SetParent(box);
+    image->AutoSize = true;
+    image->SetBounds(20, 30, 1, 1);
+    auto gif = std::make_unique<TGIFImage>();
+    gif->LoadFromFile(file);
+    image->SetGif(std::move(gif));
+    EXPECT_EQ(image->Width(), 8);
+    EXPECT_EQ(image->Height(), 8);
+    Settle();
+
+    EXPECT_TRUE(image->Animated());
+    const int first = image->CurrentFrame();
+    EXPECT_TRUE(WaitFor([&] { return image->CurrentFrame() != first; }));
+    const QImage shot = box->Widget()->grab().toImage();
+    EXPECT_EQ(shot.pixel(23, 33), qRgb(255, 255, 0));  // the box through the hole
+    EXPECT_NE(shot.pixel(24, 33), qRgb(255, 255, 0));
+
+    image->Hide();
+    Settle();
+    EXPECT_FALSE(image->Animated());
+}
+
+TEST_F(Pictures, BitmapIsShownUnscaledAtTheTopLeftAndClipped)
+{
+    auto* image = new TImage(form);
+    image->SetParent(form);
+    image->SetBounds(0, 0, 16, 16);
+    TBitmap bitmap;
+    bitmap.SetWidth(20);
+    bitmap.SetHeight(20);
+    image->SetBitmap(bitmap);
+    EXPECT_EQ(image->Width(), 16);  // no AutoSize: the control keeps its size
+    EXPECT_EQ(PixelAt(image->Widget(), 15, 15), qRgb(255, 255, 255));
+    ASSERT_NE(image->Bitmap(), nullptr);
+    EXPECT_EQ(image->Bitmap()->Width(), 20);
+    EXPECT_FALSE(image->Animated());
+}
+
+// Mouse-up first, then (right button, over the picture) the popup menu;
+// a picture deleted by its own handler is no trouble.
+TEST_F(Pictures, ReleaseRunsOnMouseUpThenThePopupMenu)
+{
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption(Ansi("Abreißen"));
+    menu->Items()->Add(item);
+    std::vector<std::string> order;
+    item->OnClick = [&](TObject*) { order.push_back("click"); };
+    auto* image = new TImage(form);
+    image->SetParent(form);
+    image->SetBounds(10, 10, 32, 32);
+    image->Tag = 10302;
+    image->PopupMenu = menu;
+    image->OnMouseUp = [&](TObject* sender, TMouseButton button, TShiftState, int x, int y) {
+        order.push_back("up " + std::to_string(static_cast<TImage*>(sender)->Tag) + " " +
+                        std::to_string(button) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+
+    UiScript::PushPopupChoice(std::vector<int>{0});
+    Click(image->Widget(), Qt::RightButton, QPoint(4, 5));
+    EXPECT_EQ(order, (std::vector<std::string>{"up 10302 1 4,5", "click"}));
+    EXPECT_EQ(LastShown("Popup")->text, Ansi("Abreißen"));
+
+    order.clear();
+    Click(image->Widget(), Qt::LeftButton, QPoint(4, 5));
+    Click(image->Widget(), Qt::RightButton, QPoint(40, 5));  // released beside it
+    EXPECT_EQ(order, (std::vector<std::string>{"up 10302 0 4,5", "up 10302 1 40,5"}));
+
+    image->OnMouseUp = [&](TObject* sender, TMouseButton, TShiftState, int, int) { delete sender; };
+    Click(image->Widget(), Qt::RightButton, QPoint(4, 5));
+    Settle();
+    EXPECT_EQ(order.size(), 2u);  // no popup for a picture that is gone
+}
+
+TEST_F(Pictures, HintIsTheTooltipWhileShowHintIsSet)
+{
+    auto* image = new TImage(form);
+    image->SetParent(form);
+    image->SetHint("Wiese");
+    EXPECT_TRUE(image->Widget()->toolTip().isEmpty());
+    image->SetShowHint(true);
+    EXPECT_EQ(image->Widget()->toolTip(), "Wiese");
+}
+
+// ---------------------------------------------------------------- grid
+
+class Grid : public Widgets {
+protected:
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        grid = new TStringGrid(form);
+        grid->SetParent(form);
+        grid->SetBounds(0, 0, 200, 100);
+        grid->SetDefaultColWidth(60);
+        grid->SetDefaultRowHeight(16);
+        grid->SetRowCount(3);
+        for (int r = 0; r < 3; ++r) {
+            grid->SetCell(0, r, "Zeile " + std::to_string(r));
+            grid->SetCell(1, r, std::to_string(r * 10));
+        }
+    }
+    TStringGrid* grid = nullptr;
+};
+
+TEST_F(Grid, EveryCellStartsWithAFreshCanvas)
+{
+    std::vector<TFont> fontsOnEntry;
+    grid->OnDrawCell = [&](TObject*, int col, int, TRect, TCanvas& canvas) {
+        fontsOnEntry.push_back(canvas.Font);
+        EXPECT_EQ(canvas.Brush.Color, clBlack);
+        if (col == 1) {
+            canvas.Font.Style = fsBold;
+            canvas.Font.Color = clGreen;
+            canvas.Brush.Color = clRed;
+        }
+    };
+    const TCanvas value = grid->DrawCell(1, 2);
+    EXPECT_EQ(value.Font.Style, fsBold);
+    EXPECT_EQ(value.Font.Color, clGreen);
+    const TCanvas caption = grid->DrawCell(0, 2);
+    EXPECT_EQ(caption.Font.Style, 0);
+    EXPECT_EQ(caption.Font.Color, clWhite);
+
+    fontsOnEntry.clear();
+    grid->Widget()->grab();
+    ASSERT_EQ(fontsOnEntry.size(), 6u);  // 2 columns x 3 rows, all visible
+    for (const TFont& f : fontsOnEntry) EXPECT_EQ(f, (TFont{"Verdana", -11, clWhite, 0}));
+}
+
+TEST_F(Grid, HandlerGetsClientRectanglesAndPaintsThroughTheCanvas)
+{
+    grid->SetColWidth(0, 120);
+    grid->SetRowHeight(1, 8);
+    std::vector<std::tuple<int, int, TRect>> calls;
+    grid->OnDrawCell = [&](TObject*, int col, int row, TRect rect, TCanvas& canvas) {
+        calls.emplace_back(col, row, rect);
+        canvas.Brush.Color = col == 0 ? clRed : clGreen;
+        canvas.FillRect(rect);
+        canvas.DrawTextSingleLineVCenter(grid->Cells(col, row), rect);
+    };
+    const QImage shot = grid->Widget()->grab().toImage();
+    EXPECT_EQ(std::get<2>(calls.at(0)), (TRect{0, 0, 120, 16}));
+    EXPECT_EQ(grid->CellRect(1, 2), (TRect{120, 24, 180, 40}));
+    EXPECT_EQ(shot.pixel(119, 39), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(179, 39), qRgb(0, 128, 0));
+    EXPECT_EQ(shot.pixel(190, 10), qRgb(0, 0, 0));   // beyond the columns: the grid's black
+    EXPECT_EQ(shot.pixel(190, 90), qRgb(0, 0, 0));   // below the rows
+}
+
+TEST_F(Grid, RowCountKeepsTheTextsOfRowsThatRemain)
+{
+    grid->SetRowCount(2);
+    EXPECT_EQ(grid->Cells(0, 1), "Zeile 1");
+    EXPECT_EQ(grid->Cells(0, 2), "");
+    grid->SetRowCount(4);
+    EXPECT_EQ(grid->Cells(1, 1), "10");
+    EXPECT_EQ(grid->Cells(1, 2), "");
+    EXPECT_EQ(grid->Cells(1, 3), "");
+    EXPECT_THROW(grid->SetCell(2, 0, "x"), Exception);
+}
+
+TEST_F(Grid, SizesPerColumnAndRowWithTheDefaultsElsewhere)
+{
+    grid->SetColWidth(0, 122);
+    grid->SetRowHeight(2, 8);
+    EXPECT_EQ(grid->ColWidths(0), 122);
+    EXPECT_EQ(grid->ColWidths(1), 60);
+    EXPECT_EQ(grid->RowHeights(2), 8);
+    EXPECT_EQ(grid->RowHeights(0), 16);
+    grid->SetDefaultColWidth(42);  // every column takes the new default
+    EXPECT_EQ(grid->ColWidths(0), 42);
+}
+
+TEST_F(Grid, ErrorWhilePaintingIsShownOnceAfterThePainting)
+{
+    grid->OnDrawCell = [](TObject*, int, int, TRect, TCanvas&) { throw Exception("Malfehler"); };
+    grid->Widget()->grab();
+    grid->Widget()->grab();
+    Settle();
+    int errors = 0;
+    for (const auto& shown : UiScript::Log()) errors += shown.kind == "Error" && shown.text == "Malfehler";
+    EXPECT_GE(errors, 1);
+    EXPECT_LE(errors, 2);
+}
+
+TEST_F(Grid, ScrollBarOnlyWhenTheRowsExceedTheHeight)
+{
+    QScrollBar* bar = static_cast<QAbstractScrollArea*>(grid->Widget())->verticalScrollBar();
+    Settle();
+    EXPECT_FALSE(bar->isVisible());
+    grid->SetRowCount(20);
+    Settle();
+    EXPECT_TRUE(bar->isVisible());
+}
+
+// ---------------------------------------------------------------- labels, status bar
+
+TEST_F(Widgets, LabelFitsItsTextAndTakesFontColourAndStyle)
+{
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    label->SetCaption("0");
+    const int narrow = label->Width();
+    label->SetCaption("Bevölkerungsgrenze:");
+    EXPECT_GT(label->Width(), narrow);
+    EXPECT_GE(label->Height(), 11);
+    const int regular = label->Width();
+    label->SetFontStyle(fsBold);
+    label->SetFontColor(clGreen);
+    EXPECT_GT(label->Width(), regular);
+    EXPECT_EQ(label->Font().Color, clGreen);
+    EXPECT_EQ(label->Font().Style, fsBold);
+}
+
+TEST_F(Widgets, ControlsTakeTheParentsFontUntilTheyGetOneOfTheirOwn)
+{
+    TFont tahoma{"Tahoma", -11, clWhite, 0};
+    form->SetFont(tahoma);
+    auto* follows = new TLabel(form);
+    follows->SetParent(form);
+    auto* own = new TEdit(form);
+    own->SetFontColor(clBlack);
+    own->SetParent(form);
+    EXPECT_EQ(follows->Font().Name, "Tahoma");
+    EXPECT_EQ(own->Font().Name, "Verdana");
+    EXPECT_EQ(own->Font().Color, clBlack);
+}
+
+TEST_F(Widgets, StatusBarLiesAlongTheBottomEdgeWithItsPanels)
+{
+    form->SetClientWidth(752);
+    form->SetClientHeight(705);
+    auto* bar = new TStatusBar(form, 3, 250);
+    bar->SetParent(form);
+    bar->SetPanelText(0, "Fertig");
+    EXPECT_EQ(bar->Left(), 0);
+    EXPECT_EQ(bar->Top(), 705 - 19);
+    EXPECT_EQ(bar->Width(), 752);
+    form->SetClientHeight(600);
+    EXPECT_EQ(bar->Top(), 600 - 19);
+    EXPECT_EQ(bar->PanelCount(), 3);
+    EXPECT_EQ(bar->PanelText(0), "Fertig");
+    EXPECT_EQ(bar->PanelText(2), "");
+    EXPECT_THROW(bar->SetPanelText(3, "x"), EStringListError);
+}
+
+// ---------------------------------------------------------------- forms
+
+struct FrameCase {
+    bool menu;
+    bool frameless;
+    int clientWidth, clientHeight, outerWidth, outerHeight;
+};
+
+class FormFrame : public Widgets, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FormFrame, OuterSizeIsTheClientAreaPlusTheFrame)
+{
+    const FrameCase c = GetParam();
+    TForm f(nullptr);
+    f.Frameless = c.frameless;
+    auto* menu = new TMainMenu(&f);
+    if (c.menu) f.SetMenu(menu);
+    f.SetClientWidth(c.clientWidth);
+    f.SetClientHeight(c.clientHeight);
+    EXPECT_EQ(f.Width(), c.outerWidth);
+    EXPECT_EQ(f.Height(), c.outerHeight);
+    f.SetBounds(f.Left(), f.Top(), c.outerWidth + 10, c.outerHeight + 20);
+    EXPECT_EQ(f.ClientWidth(), c.clientWidth + 10);
+    EXPECT_EQ(f.ClientHeight(), c.clientHeight + 20);
+    EXPECT_EQ(f.ClientWidget()->width(), c.clientWidth + 10);
+    EXPECT_EQ(f.ClientWidget()->height(), c.clientHeight + 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FormFrame,
+                         ::testing::Values(FrameCase{true, false, 752, 705, 760, 756},
+                                           FrameCase{false, false, 752, 705, 760, 736},
+                                           FrameCase{false, true, 250, 105, 250, 105}));
+
+TEST_F(Widgets, CloseAsksOnCloseWhichMayKeepTheWindowOpen)
+{
+    std::vector<TCloseAction> preset;
+    TCloseAction answer = caNone;
+    form->OnClose = [&](TObject*, TCloseAction& action) {
+        preset.push_back(action);
+        action = answer;
+    };
+    form->Close();
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(form->Widget()->isVisible());
+    form->Widget()->close();  // the close box
+    EXPECT_TRUE(form->Widget()->isVisible());
+    answer = caHide;
+    form->Widget()->close();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(form->Widget()->isVisible());
+    EXPECT_EQ(preset, (std::vector<TCloseAction>{caHide, caHide, caHide}));
+}
+
+TEST_F(Widgets, ClosingTheMainFormEndsRun)
+{
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    ASSERT_EQ(Application->MainForm, main);
+    std::vector<TCloseAction> preset;
+    main->OnClose = [&](TObject*, TCloseAction& action) { preset.push_back(action); };
+    auto* timer = new TTimer(main);
+    timer->SetInterval(1);
+    timer->OnTimer = [main](TObject*) { main->Close(); };
+    Application->Run();  // returns once the window has closed
+    EXPECT_EQ(preset, (std::vector<TCloseAction>{caFree}));
+    EXPECT_EQ(Application->MainForm, nullptr);  // the forms are gone with the loop
+}
+
+TEST_F(Widgets, ShowModalRunsUntilModalResultOrClose)
+{
+    TForm dialog(nullptr);
+    QTimer::singleShot(0, [&] { dialog.ModalResult = 6; });
+    EXPECT_EQ(dialog.ShowModal(), 6);
+    EXPECT_FALSE(dialog.Visible());
+
+    int asked = 0;
+    dialog.OnClose = [&](TObject*, TCloseAction& action) {
+        if (++asked == 1) action = caNone;  // the first close is refused
+    };
+    auto* timer = new TTimer(&dialog);
+    timer->SetInterval(1);
+    timer->OnTimer = [&](TObject*) { dialog.Close(); };
+    EXPECT_NE(dialog.ShowModal(), 0);
+    EXPECT_EQ(asked, 2);
+}
+
+// ---------------------------------------------------------------- menus
+
+class Menus : public Widgets {
+protected:
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        menu = new TMainMenu(form);
+        neu = AddItem(menu->Items(), "Neu");
+        laden = AddItem(menu->Items(), "Laden");
+        form->SetMenu(menu);
+    }
+    TMenuItem* AddItem(TMenuItem* parent, const char* caption)
+    {
+        auto* item = new TMenuItem(form);
+        item->SetCaption(Ansi(caption));
+        parent->Add(item);
+        return item;
+    }
+    QMenuBar* Bar() const { return form->Widget()->findChild<QMenuBar*>(); }
+    static QStringList Texts(const QList<QAction*>& actions)
+    {
+        QStringList out;
+        for (QAction* a : actions) out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        return out;
+    }
+    TMainMenu* menu = nullptr;
+    TMenuItem* neu = nullptr;
+    TMenuItem* laden = nullptr;
+};
+
+TEST_F(Menus, ItemsAddedAndRemovedAtRunTimeShowInTheMenuBar)
+{
+    EXPECT_EQ(Texts(Bar()->actions()), (QStringList{"Neu", "Laden"}));
+    AddItem(neu, "Standardplanet");
+    TMenuItem* second = AddItem(neu, "Kleines Asteroidenfeld");
+    second->Break = mbBarBreak;
+    second->SetEnabled(false);  // any change rebuilds
+    AddItem(menu->Items(), "Über");
+    QAction* neuAction = Bar()->actions().at(0);
+    ASSERT_NE(neuAction->menu(), nullptr);
+    EXPECT_EQ(Texts(neuAction->menu()->actions()), (QStringList{"Standardplanet", "|", "Kleines Asteroidenfeld"}));
+    EXPECT_FALSE(neuAction->menu()->actions().at(2)->isEnabled());
+    EXPECT_EQ(Texts(Bar()->actions()), (QStringList{"Neu", "Laden", "Über"}));
+
+    delete second;
+    menu->Items()->Delete(1);  // "Laden"
+    EXPECT_EQ(Texts(Bar()->actions()), (QStringList{"Neu", "Über"}));
+    EXPECT_EQ(Texts(Bar()->actions().at(0)->menu()->actions()), (QStringList{"Standardplanet"}));
+    EXPECT_EQ(neu->Count(), 1);
+}
+
+TEST_F(Menus, ChoosingAnItemRunsItsHandlerAndKeepsItsCheckMark)
+{
+    TMenuItem* sort = AddItem(laden, "Alphabetische Sortierung");
+    sort->OnClick = [](TObject* sender) {
+        auto* item = static_cast<TMenuItem*>(sender);
+        item->SetChecked(!item->Checked());
+    };
+    auto action = [&] { return Bar()->actions().at(1)->menu()->actions().at(0); };
+    action()->trigger();
+    EXPECT_TRUE(sort->Checked());
+    EXPECT_TRUE(action()->isChecked());
+    action()->trigger();
+    EXPECT_FALSE(sort->Checked());
+    EXPECT_FALSE(action()->isChecked());
+
+    sort->OnClick = [](TObject*) { throw Exception("Speicherfehler"); };
+    action()->trigger();
+    EXPECT_EQ(LastShown("Error")->text, "Speicherfehler");
+    EXPECT_FALSE(action()->isChecked());
+
+    sort->SetEnabled(false);
+    int runs = 0;
+    sort->OnClick = [&](TObject*) { ++runs; };
+    sort->Click();
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(Menus, ItemImagesComeFromTheMenusImageList)
+{
+    TImageList icons(16, 16);
+    TBitmap bitmap;
+    bitmap.SetWidth(16);
+    bitmap.SetHeight(16);
+    icons.Add(bitmap);
+    menu->Images = &icons;
+    TMenuItem* planet = AddItem(neu, "Standardplanet");
+    planet->SetImageIndex(0);
+    TMenuItem* other = AddItem(neu, "Wüstenplanet");
+    other->SetImageIndex(5);  // not in the list: no image
+    const auto actions = Bar()->actions().at(0)->menu()->actions();
+    EXPECT_FALSE(actions.at(0)->icon().isNull());
+    EXPECT_TRUE(actions.at(1)->icon().isNull());
+}
+
+// ---------------------------------------------------------------- scripted boxes
+
+TEST_F(Widgets, MessageBoxTakesTheQueuedAnswerOrNo)
+{
+    UiScript::PushAnswer(IDYES);
+    EXPECT_EQ(MessageBox(Ansi("Alle nichtgespeicherten Änderungen gehen verloren,\r\nwirklich fortsetzen?"),
+                         "Warnung", MB_YESNO),
+              IDYES);
+    EXPECT_EQ(MessageBox("Noch einmal?", "Warnung", MB_YESNO), IDNO);
+    UiScript::PushAnswer(IDYES);
+    EXPECT_EQ(MessageBox("Nur OK", "Hinweis", MB_OK), IDOK);  // takes no answer
+    EXPECT_EQ(MessageBox("Und?", "Warnung", MB_YESNO), IDYES);
+    ShowMessage(Ansi("Ungültige Datei!"));
+    Application->ShowException(Exception("kaputt"));
+
+    const auto& log = UiScript::Log();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0].kind, "MessageBox");
+    EXPECT_EQ(log[0].caption, "Warnung");
+    EXPECT_EQ(log[0].text, Ansi("Alle nichtgespeicherten Änderungen gehen verloren,\r\nwirklich fortsetzen?"));
+    EXPECT_EQ(log[4].kind, "ShowMessage");
+    EXPECT_EQ(log[4].caption, "Testprogramm");
+    EXPECT_EQ(log[5].kind, "Error");
+    EXPECT_EQ(log[5].caption, "Testprogramm");
+    EXPECT_EQ(log[5].text, "kaputt");
+}
+
+TEST_F(Widgets, FileDialogsTakeTheQueuedNameOrCancel)
+{
+    TOpenDialog open;
+    open.Filter = "TessaranSaves|*.tsrs";
+    TSaveDialog save;
+    save.Filter = "TessaranSaves|*.tsrs";
+    TSavePictureDialog picture;
+    picture.Filter = "JPEG-Grafikdatei (*.jpeg)|*.jpeg";
+    UiScript::PushFileName(AnsiString("/tmp/plan.tsrs"));
+    UiScript::PushFileName(std::nullopt);
+    UiScript::PushFileName(AnsiString("/tmp/bild"));
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, "/tmp/plan.tsrs");
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(save.FileName, "");
+    EXPECT_TRUE(picture.Execute());
+    EXPECT_EQ(picture.FileName, "/tmp/bild");  // no extension added
+    EXPECT_FALSE(open.Execute());              // nothing queued: cancel
+    const auto& log = UiScript::Log();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].kind, "OpenDialog");
+    EXPECT_EQ(log[1].kind, "SaveDialog");
+    EXPECT_EQ(log[2].kind, "SaveDialog");
+    EXPECT_EQ(log[2].text, "JPEG-Grafikdatei (*.jpeg)|*.jpeg");
+}
+
+TEST_F(Widgets, PopupMenuTakesTheQueuedPathThroughTheItemTree)
+{
+    TPopupMenu popup(nullptr);
+    auto* build = new TMenuItem(nullptr);
+    build->SetCaption("Bauen");
+    popup.Items()->Add(build);
+    std::vector<int> chosen;
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(Ansi("Gebäude ") + std::to_string(i));
+        item->Tag = 100 + i;
+        item->OnClick = [&](TObject* sender) { chosen.push_back(static_cast<TMenuItem*>(sender)->Tag); };
+        build->Add(item);
+    }
+    UiScript::PushPopupChoice(std::vector<int>{0, 2});
+    UiScript::PushPopupChoice(std::nullopt);
+    UiScript::PushPopupChoice(std::vector<int>{0, 7});
+    popup.Popup(10, 10);
+    popup.Popup(10, 10);
+    EXPECT_THROW(popup.Popup(10, 10), Exception);
+    EXPECT_EQ(chosen, (std::vector<int>{102}));
+    ASSERT_GE(UiScript::Log().size(), 2u);
+    EXPECT_EQ(UiScript::Log()[0].text, Ansi("Gebäude 2"));
+    EXPECT_EQ(UiScript::Log()[1].text, "");
+}
+
+// ---------------------------------------------------------------- ownership
+
+class Probe : public TComponent {
+public:
+    Probe(TComponent* owner, std::vector<int>& log, int id) : TComponent(owner), log_(log), id_(id) {}
+    ~Probe() override { log_.push_back(id_); }
+
+private:
+    std::vector<int>& log_;
+    int id_;
+};
+
+TEST(Ownership, OwnerDestroysItsComponentsNewestFirst)
+{
+    std::vector<int> log;
+    auto* owner = new TComponent(nullptr);
+    new Probe(owner, log, 1);
+    auto* two = new Probe(owner, log, 2);
+    new Probe(owner, log, 3);
+    delete two;
+    EXPECT_EQ(owner->Components().size(), 2u);
+    delete owner;
+    EXPECT_EQ(log, (std::vector<int>{2, 3, 1}));
+}
+
+TEST_F(Widgets, ControlsSurviveTheirParentAndMenuItemsTheirMenu)
+{
+    auto* box = new TGroupBox(form);
+    box->SetParent(form);
+    auto* image = new TImage(form);
+    image->SetParent(box);
+    EXPECT_EQ(box->ControlCount(), 1);
+    delete box;
+    EXPECT_EQ(image->Parent(), nullptr);
+    EXPECT_EQ(image->Widget(), nullptr);
+    image->SetBounds(1, 2, 3, 4);  // harmless without a widget
+    image->Show();
+    delete image;
+
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    menu->Items()->Add(item);
+    delete menu;  // takes the item with it, and off the form's list
+    for (TComponent* c : form->Components()) EXPECT_NE(c, item);
+    // The form's own end takes everything else (TearDown).
+}
+
+TEST_F(Widgets, ManyPicturesAreCreatedAndReplaced)
+{
+    auto* box = new TGroupBox(form);
+    box->SetParent(form);
+    std::vector<TImage*> pictures;
+    for (int round = 0; round < 3; ++round) {
+        for (TImage* p : pictures) delete p;
+        pictures.clear();
+        for (int i = 0; i < 400; ++i) {
+            auto* p = new TImage(form);
+            p->SetParent(box);
+            p->SetBounds(35 * (i % 10), 35 * (i / 10), 32, 32);
+            pictures.push_back(p);
+        }
+        Settle();
+    }
+    EXPECT_EQ(box->ControlCount(), 400);
+    EXPECT_EQ(box->Widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 400);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    InitializeForTests();
+    return RUN_ALL_TESTS();
+}
