@@ -4,6 +4,7 @@
 #include "planner/TfrmMain.h"
 
 #include "catalogue/Catalogue.h"
+#include "files/ColonyFile.h"
 #include "plan/Globals.h"
 #include "planner/CommandLine.h"
 #include "planner/Graphic.h"
@@ -347,11 +348,12 @@ void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
 
     // 3. CONNECT: LoadSettings(frmSet); it handles its own errors.
 
-    // 4. CONNECT: graphic.LoadImageLists(); stops silently at a
-    //    picture it cannot read.
+    // 4. The image lists; stops silently at a picture it cannot read.
+    graphic.LoadImageLists();
 
-    // 5. CONNECT: graphic.LoadIcons(); an icon it cannot read
-    //    raises out of this step (default error box, no command line).
+    // 5. The icons; one it cannot read raises out of this step (default
+    //    error box, no command line).
+    graphic.LoadIcons();
 
     // 6. The command line.
     const StartupCommand command = ReadStartupCommand();
@@ -359,11 +361,12 @@ void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
     case StartupCommand::None:
         break;  // wait for the user with no plan
     case StartupCommand::OpenColony:
-        // CONNECT: LoadColony(command.fileName);
+        LoadColony(command.fileName);
         break;
     case StartupCommand::Batch:
-        // CONNECT: LoadColony(command.fileName); a file that
-        //    cannot be read raises here and the window stays open.
+        // A file that cannot be read raises here: no picture, and the
+        // window stays open.
+        LoadColony(command.fileName);
         // CONNECT: SaveScreenshot(command.fileName, false);
         Close();  // ends the program (opening a file leaves unsavedChanges false)
         break;

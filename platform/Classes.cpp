@@ -67,9 +67,14 @@ void TStringList::SaveToFile(const AnsiString& fileName) const
                                    {fileName, Ansi(file.errorString().toStdString())}));
     };
     if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(bytes) != bytes.size()) {
+    // The device buffers small writes; a buffer that cannot be written out
+    // must fail here, as commit() would otherwise put the truncated file in
+    // place of the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        fail();
+        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s",
+                                   {fileName, Ansi(reason.toStdString())}));
     }
     if (!file.commit()) fail();
 }

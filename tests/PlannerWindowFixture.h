@@ -27,6 +27,8 @@ protected:
         UiScript::Enable();
         UiScript::Reset();
         unsavedChanges = false;
+        // The field pictures of the previous test's window went with it.
+        actPlan.pictures = PlanGraphic{};
         frmMain = new TfrmMain(nullptr);
     }
     void TearDown() override
