@@ -5,6 +5,7 @@
 #include "ColonyData.h"
 #include "catalogue/Info.h"
 #include "plan/BuildingRoles.h"
+#include "plan/FieldWalk.h"
 #include "plan/Globals.h"
 #include "plan/Markers.h"
 #include "planner/Graphic.h"
@@ -35,15 +36,12 @@ void ApplyFields(const ColonyData& data)
     const InfoPlanet& planet = info.planet[data.planetType];
     Fields& fields = actPlan.fields;
     Ressources& r = actPlan.ressources;
-    for (size_t x = 0; x < data.surface.size(); ++x) {
-        const int column = static_cast<int>(x);
-        for (size_t y = 0; y < data.surface[x].size(); ++y)
-            ApplyField(data.surface[x][y], fields.surface[x][y], r.surfaceTerraformingCosts[x][y],
-                       planet.surface[x][y], column, static_cast<int>(y), true);
-        for (size_t y = 0; y < data.orbit[x].size(); ++y)
-            ApplyField(data.orbit[x][y], fields.orbit[x][y], r.orbitTerraformingCosts[x][y], planet.orbit[x][y],
-                       column, static_cast<int>(y), false);
-    }
+    ForEachField(data, [&](const ColonyField& record, int x, int y, bool onSurface) {
+        Field& field = (onSurface ? fields.surface : fields.orbit)[x][y];
+        CostCell& costs = (onSurface ? r.surfaceTerraformingCosts : r.orbitTerraformingCosts)[x][y];
+        const int initialType = (onSurface ? planet.surface : planet.orbit)[x][y];
+        ApplyField(record, field, costs, initialType, x, y, onSurface);
+    });
 }
 
 void ApplyInitialFieldTypes(const std::vector<std::vector<int>>& types, FieldCells& fields)
@@ -72,14 +70,7 @@ void RebuildMaximaAndMarkers()
         r.maxHolodeckOperators += HolodeckShare(field.building);
         if (onSurface) MarkArea(true, field.building, x, y);
     };
-    const Fields& fields = actPlan.fields;
-    for (size_t x = 0; x < fields.surface.size(); ++x) {
-        const int column = static_cast<int>(x);
-        for (size_t y = 0; y < fields.surface[x].size(); ++y)
-            visit(fields.surface[x][y], column, static_cast<int>(y), true);
-        for (size_t y = 0; y < fields.orbit[x].size(); ++y)
-            visit(fields.orbit[x][y], column, static_cast<int>(y), false);
-    }
+    ForEachField(actPlan.fields, visit);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "plan/ActPlan.h"
 
 #include "catalogue/Info.h"
+#include "plan/FieldWalk.h"
 #include "planner/TfrmMain.h"
 
 namespace {
@@ -94,14 +95,9 @@ void ActPlan::Init()
 int ActPlan::CountBuildings(int building)
 {
     int count = 0;
-    const int columns = static_cast<int>(fields.surface.size());
-    for (int c = 0; c < columns; ++c) {
-        for (const Field& field : fields.surface[c])
-            if (field.building == building) ++count;
-        if (c < static_cast<int>(fields.orbit.size()))
-            for (const Field& field : fields.orbit[c])
-                if (field.building == building) ++count;
-    }
+    ForEachField(fields, [&](const Field& field, int, int, bool) {
+        if (field.building == building) ++count;
+    });
     return count;
 }
 

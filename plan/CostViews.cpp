@@ -4,6 +4,7 @@
 #include "plan/ActPlan.h"
 #include "plan/CatalogueIndex.h"
 #include "plan/Evaluation.h"
+#include "plan/FieldWalk.h"
 #include "planner/TfrmMain.h"
 #include "platform/SysUtils.h"
 
@@ -55,14 +56,10 @@ void ActPlan::ShowTotalCosts()
     // The two passive BSP buildings never run, yet their BSP is there; in
     // the orbit only running buildings count.
     long long bsp = 0;
-    for (size_t c = 0; c < fields.surface.size(); ++c) {
-        for (const Field& field : fields.surface[c])
-            if (field.active || field.building == passiveBspBuilding51 || field.building == passiveBspBuilding50)
-                bsp += Bsp(field);
-        if (c < fields.orbit.size())
-            for (const Field& field : fields.orbit[c])
-                if (field.active) bsp += Bsp(field);
-    }
+    ForEachField(fields, [&](const Field& field, int, int, bool onSurface) {
+        const bool passiveBsp = field.building == passiveBspBuilding51 || field.building == passiveBspBuilding50;
+        if (field.active || (onSurface && passiveBsp)) bsp += Bsp(field);
+    });
     frmMain->lblBSP->SetCaption(IntToStr(SaturateToInt(bsp)));
 }
 

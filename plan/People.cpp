@@ -8,6 +8,7 @@
 #include "plan/ActPlan.h"
 #include "plan/CatalogueIndex.h"
 #include "plan/Evaluation.h"
+#include "plan/FieldWalk.h"
 #include "plan/Globals.h"
 #include "planner/Graphic.h"
 #include "planner/TfrmMain.h"
@@ -86,13 +87,7 @@ void Ressources::UpdatePeople()
     // by column, surface before orbit.
     PeopleSums sums;
     sums.attractiveness = info.planet[actPlan.planetType].attractiveness;
-    const FieldCells& surface = actPlan.fields.surface;
-    const FieldCells& orbit = actPlan.fields.orbit;
-    for (size_t c = 0; c < surface.size(); ++c) {
-        for (const Field& field : surface[c]) sums.Add(field, true);
-        if (c < orbit.size())
-            for (const Field& field : orbit[c]) sums.Add(field, false);
-    }
+    ForEachField(actPlan.fields, [&](const Field& field, int, int, bool onSurface) { sums.Add(field, onSurface); });
     housing = SaturateToInt(sums.housing);
     workers = SaturateToInt(sums.workers);
     actPlan.attractivenessBase = SaturateToInt(sums.attractiveness);

@@ -1,5 +1,7 @@
 // Painting of the three result grids: black cells, one line of text each,
 // values in bold and coloured by their sign.
+#include <optional>
+
 #include "planner/TfrmMain.h"
 #include "platform/SysUtils.h"
 
@@ -40,6 +42,31 @@ void SetRowHeight(TStringGrid* grid, int row, int height)
     if (grid->RowHeights(row) != height) grid->SetRowHeight(row, height);
 }
 
+// The font colour of a value by its sign; a sign without a colour keeps the
+// grid's white.
+struct SignColours {
+    std::optional<TColor> positive, zero, negative;
+};
+
+template <class Number>
+void ColourBySign(TCanvas& canvas, Number value, const SignColours& colours)
+{
+    const std::optional<TColor>& colour = value > 0 ? colours.positive : value == 0 ? colours.zero : colours.negative;
+    if (colour) canvas.Font.Color = *colour;
+}
+
+// grdTick and grdGesRess: a non-empty value cell is bold, widens the caption
+// column and takes the colour of its sign.
+template <class Number>
+void StyleValueCell(TStringGrid* grid, TCanvas& canvas, const AnsiString& text, int captionWidth,
+                    bool (*read)(const AnsiString&, Number&), const SignColours& colours)
+{
+    canvas.Font.Style = fsBold;
+    SetColWidth(grid, 0, captionWidth);
+    Number value{};
+    if (read(text, value)) ColourBySign(canvas, value, colours);
+}
+
 void Paint(TCanvas& canvas, const AnsiString& text, const TRect& rect)
 {
     canvas.FillRect(rect);
@@ -58,10 +85,7 @@ void TfrmMain::grdPeopleDrawCell(TObject*, int ACol, int ARow, TRect Rect, TCanv
     // Missing workers show the whole row in red.
     int value = 0;
     if (ARow == 2 && ReadInt(grid->Cells(1, 2), value) && value < 0) Canvas.Font.Color = clRed;
-    if (ACol == 1 && !text.empty() && ReadInt(text, value)) {
-        if (value > 0) Canvas.Font.Color = clGreen;
-        else if (value == 0) Canvas.Font.Color = clGray;
-    }
+    if (ACol == 1 && !text.empty() && ReadInt(text, value)) ColourBySign(Canvas, value, {clGreen, clGray, {}});
     Paint(Canvas, text, Rect);
 }
 
@@ -70,16 +94,7 @@ void TfrmMain::grdTickDrawCell(TObject*, int ACol, int ARow, TRect Rect, TCanvas
     TStringGrid* grid = grdTick;
     const AnsiString& text = grid->Cells(ACol, ARow);
     Canvas.Brush.Color = clBlack;
-    if (ACol == 1 && !text.empty()) {
-        Canvas.Font.Style = fsBold;
-        SetColWidth(grid, 0, 122);
-        double value = 0;
-        if (ReadFloat(text, value)) {
-            if (value > 0) Canvas.Font.Color = clGreen;
-            else if (value == 0) Canvas.Font.Color = clGray;
-            else Canvas.Font.Color = clRed;
-        }
-    }
+    if (ACol == 1 && !text.empty()) StyleValueCell(grid, Canvas, text, 122, ReadFloat, {clGreen, clGray, clRed});
     // The spacer between "EPS" and the resources.
     if (ARow == 2) SetRowHeight(grid, 2, 8);
     Paint(Canvas, text, Rect);
@@ -90,14 +105,6 @@ void TfrmMain::grdGesRessDrawCell(TObject*, int ACol, int ARow, TRect Rect, TCan
     TStringGrid* grid = grdGesRess;
     const AnsiString& text = grid->Cells(ACol, ARow);
     Canvas.Brush.Color = clBlack;
-    if (ACol == 1 && !text.empty()) {
-        Canvas.Font.Style = fsBold;
-        SetColWidth(grid, 0, 152);
-        int value = 0;
-        if (ReadInt(text, value)) {
-            if (value > 0) Canvas.Font.Color = clWhite;
-            else if (value == 0) Canvas.Font.Color = clGray;
-        }
-    }
+    if (ACol == 1 && !text.empty()) StyleValueCell(grid, Canvas, text, 152, ReadInt, {clWhite, clGray, {}});
     Paint(Canvas, text, Rect);
 }

@@ -55,6 +55,24 @@ void TBitmap::Assign(const TGIFImage& gif)
     *image_ = std::move(image);
 }
 
+namespace {
+
+// The picture's pixels stay at the top left: a larger picture is cut, the
+// new part of a smaller one is white; nothing is scaled.
+QImage CutOrPad(const QImage& source, int width, int height)
+{
+    if (width <= 0 || height <= 0) return QImage();
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (!source.isNull()) {
+        QPainter p(&image);
+        p.drawImage(0, 0, source);
+    }
+    return image;
+}
+
+}  // namespace
+
 int TBitmap::Width() const { return width_; }
 int TBitmap::Height() const { return height_; }
 
@@ -63,16 +81,7 @@ void TBitmap::SetWidth(int width)
     CheckSize(width, height_);
     if (width == width_) return;
     width_ = width;
-    QImage image;
-    if (width_ > 0 && height_ > 0) {
-        image = QImage(width_, height_, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        if (!image_->isNull()) {
-            QPainter p(&image);
-            p.drawImage(0, 0, *image_);
-        }
-    }
-    *image_ = std::move(image);
+    *image_ = CutOrPad(*image_, width_, height_);
 }
 
 void TBitmap::SetHeight(int height)
@@ -80,16 +89,7 @@ void TBitmap::SetHeight(int height)
     CheckSize(width_, height);
     if (height == height_) return;
     height_ = height;
-    QImage image;
-    if (width_ > 0 && height_ > 0) {
-        image = QImage(width_, height_, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        if (!image_->isNull()) {
-            QPainter p(&image);
-            p.drawImage(0, 0, *image_);
-        }
-    }
-    *image_ = std::move(image);
+    *image_ = CutOrPad(*image_, width_, height_);
 }
 
 TColor TBitmap::Pixel(int x, int y) const
