@@ -7,54 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "catalogue/Info.h"
+#include "BenchPlanner.h"
 #include "files/ColonyData.h"
 #include "files/ColonyFile.h"
 #include "plan/Globals.h"
 #include "planner/Graphic.h"
-#include "planner/TfrmMain.h"
 #include "platform/Classes.h"
-#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
 namespace {
-
-// The planet type with the most fields.
-int LargestPlanet()
-{
-    int best = 0, bestFields = -1;
-    for (int p = 0; p < kPlanetCount; ++p) {
-        const InfoPlanet& planet = info.planet[p];
-        const int fields = planet.columns * (planet.surfaceRows + planet.orbitRows);
-        if (fields > bestFields) {
-            best = p;
-            bestFields = fields;
-        }
-    }
-    return best;
-}
-
-// The first building that the field type allows (it has a picture there),
-// -1 when none.
-int AllowedBuilding(int fieldType)
-{
-    const InfoField& field = info.field[fieldType];
-    for (int b = 0; b < kBuildingCount && b < static_cast<int>(field.canBuild.size()); ++b)
-        if (field.canBuild[b]) return b;
-    return -1;
-}
-
-void Fill(FieldCells& fields)
-{
-    for (auto& column : fields)
-        for (Field& f : column) {
-            f.building = AllowedBuilding(f.fieldType);
-            f.built = f.building >= 0;
-            f.active = f.built;
-        }
-}
 
 // A fresh temporary folder, removed with its files when the program ends.
 struct BenchFolder {
@@ -78,14 +40,11 @@ const AnsiString& PlanFile()
 {
     static const BenchFolder folder;
     static const AnsiString file = [] {
-        InitializeForTests();
-        const AnsiString exe = AnsiString(ORVALIS_BIN_DIR) + "/planner";
-        SetCommandLine(std::vector<AnsiString>{exe});
-        SetExeName(exe);
-        frmMain = new TfrmMain(nullptr);
+        StartMainWindow();
+        // The field types stay those the new plan took from the planet.
         graphic.NewPlan(LargestPlanet());
-        Fill(actPlan.fields.surface);
-        Fill(actPlan.fields.orbit);
+        BuildEveryField(actPlan.fields.surface);
+        BuildEveryField(actPlan.fields.orbit);
         const AnsiString name = FromOsPath(folder.path) + "/plan.tsrs";
         SaveColony(name);
         return name;
@@ -112,11 +71,7 @@ void BM_LoadColony(benchmark::State& state)
         LoadColony(file);
         benchmark::DoNotOptimize(actPlan.reputationGrowth);
     }
-    int built = 0;
-    for (const FieldCells* grid : {&actPlan.fields.surface, &actPlan.fields.orbit})
-        for (const auto& column : *grid)
-            for (const Field& f : column) built += f.built ? 1 : 0;
-    state.counters["buildings"] = built;
+    state.counters["buildings"] = BuiltFields();
 }
 BENCHMARK(BM_LoadColony);
 

@@ -6,15 +6,12 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <vector>
 
+#include "BenchPlanner.h"
 #include "catalogue/Info.h"
 #include "plan/Globals.h"
 #include "planner/Graphic.h"
 #include "planner/TfrmMain.h"
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
 
 namespace {
 
@@ -22,32 +19,13 @@ namespace {
 void StartWindow()
 {
     static bool started = [] {
-        InitializeForTests();  // offscreen unless QT_QPA_PLATFORM names another; boxes scripted
-        const AnsiString exe = AnsiString(ORVALIS_BIN_DIR) + "/planner";
-        SetCommandLine(std::vector<AnsiString>{exe});
-        SetExeName(exe);
-        frmMain = new TfrmMain(nullptr);
+        StartMainWindow();
         frmMain->tmStartup->SetEnabled(false);
         graphic.LoadImageLists();
         graphic.LoadIcons();
         return true;
     }();
     (void)started;
-}
-
-// The planet type with the most fields (the first of equals).
-int LargestPlanet()
-{
-    int best = 0, bestFields = -1;
-    for (int p = 0; p < kPlanetCount; ++p) {
-        const InfoPlanet& planet = info.planet[p];
-        const int fields = planet.columns * (planet.surfaceRows + planet.orbitRows);
-        if (fields > bestFields) {
-            best = p;
-            bestFields = fields;
-        }
-    }
-    return best;
 }
 
 // A surface field of the plan and a building allowed on its type.
@@ -58,9 +36,8 @@ BuiltField FindBuildableField()
 {
     for (int c = 0; c < static_cast<int>(actPlan.fields.surface.size()); ++c)
         for (int r = 0; r < static_cast<int>(actPlan.fields.surface[c].size()); ++r) {
-            const InfoField& type = info.field[actPlan.fields.surface[c][r].fieldType];
-            for (int b = 0; b < kBuildingCount; ++b)
-                if (type.canBuild[static_cast<size_t>(b)]) return {c, r, b};
+            const int b = AllowedBuilding(actPlan.fields.surface[c][r].fieldType);
+            if (b >= 0) return {c, r, b};
         }
     return {};
 }

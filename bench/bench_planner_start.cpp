@@ -3,25 +3,11 @@
 // and the icons.
 #include <benchmark/benchmark.h>
 
+#include "BenchPlanner.h"
 #include "plan/Globals.h"
 #include "planner/TfrmMain.h"
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
 
 namespace {
-
-void StartApplication()
-{
-    static bool started = [] {
-        InitializeForTests();  // offscreen unless QT_QPA_PLATFORM names another; boxes scripted
-        const AnsiString exe = AnsiString(ORVALIS_BIN_DIR) + "/planner";
-        SetCommandLine(std::vector<AnsiString>{exe});
-        SetExeName(exe);
-        return true;
-    }();
-    (void)started;
-}
 
 // new TfrmMain: every control, the menu, the five catalogue routines.
 void BM_ConstructMainWindow(benchmark::State& state)

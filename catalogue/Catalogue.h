@@ -11,12 +11,18 @@
 // buildings and terraformings allowed on each. Never fails.
 void InitFields();
 
+// Which lines of a planet block LoadPlanets reads. The designer lays out
+// field types only: it passes over the ten planet values (block lines 5 to
+// 14) without looking at them, so they cannot make it fail.
+enum class PlanetValues { Read, Skip };
+
 // Reads "planets.tsr": one block per planet type, then a line "!".
 // Raises EFOpenError, EConvertError, EStringListError as the string list and
 // StrToInt do, and Exception "Ungültige Planetendatei <file>: Zeile <n>: ..."
 // (n counted from 0) for a negative or absurd size, a field type outside
-// 0..14 or an eleventh block before the "!" line.
-void LoadPlanets();
+// 0..14 or an eleventh block before the "!" line. With PlanetValues::Skip
+// the ten planet values are left as they are.
+void LoadPlanets(PlanetValues values = PlanetValues::Read);
 
 // Reads "buildings.tsr" (55 blocks of 39 lines), then sets the built-in BSP
 // values of buildings 0, 1, 2, 45, 50 and 51.

@@ -25,17 +25,19 @@ constexpr std::int64_t kMaxColumns = 10000;
 // A block: name, icon, columns C, surface rows S, orbit rows O, ten planet
 // values, then the surface and the orbit grid row by row, C numbers a row.
 // The line "!" ends the list of blocks; nothing after it is read.
-void LoadPlanets()
+void LoadPlanets(PlanetValues values)
 {
     const AnsiString fileName = ProgramFolder() + "planets.tsr";
     TStringList lines;
     lines.LoadFromFile(fileName);
 
-    std::int64_t cursor = 0;  // first line of the current block, always <= Count()
+    // First line of the current block: at most Count(), or a block's 15
+    // head lines past it when the planet values were passed over.
+    std::int64_t cursor = 0;
     int type = 0;
     const auto at = [&](std::int64_t index) -> const AnsiString& {
-        // Indexes beyond the list only arise after its last line was asked
-        // for, so the first missing line reaches the list's own check.
+        // Indexes beyond the list only arise right after its end was passed,
+        // so the first missing line reaches the list's own check.
         return lines[static_cast<int>(index)];
     };
     const auto number = [&](std::int64_t index) { return StrToInt(at(index)); };
@@ -74,16 +76,18 @@ void LoadPlanets()
             p.orbit.clear();
         }
 
-        p.maxCraterFields = number(cursor + 5);
-        p.maxRiftFields = number(cursor + 6);
-        p.maxVolcanoFields = number(cursor + 7);
-        p.attractiveness = number(cursor + 8);
-        p.orbitalYield = number(cursor + 9);
-        p.desertYield = number(cursor + 10);
-        p.maxBuilding47 = number(cursor + 11);
-        p.mountainYield = number(cursor + 12);
-        p.maxBuilding49 = number(cursor + 13);
-        p.conditionalYield = number(cursor + 14);
+        if (values == PlanetValues::Read) {
+            p.maxCraterFields = number(cursor + 5);
+            p.maxRiftFields = number(cursor + 6);
+            p.maxVolcanoFields = number(cursor + 7);
+            p.attractiveness = number(cursor + 8);
+            p.orbitalYield = number(cursor + 9);
+            p.desertYield = number(cursor + 10);
+            p.maxBuilding47 = number(cursor + 11);
+            p.mountainYield = number(cursor + 12);
+            p.maxBuilding49 = number(cursor + 13);
+            p.conditionalYield = number(cursor + 14);
+        }
 
         const auto readGrid = [&](FieldGrid& grid, std::int64_t firstRow, std::int64_t rows) {
             for (std::int64_t r = 0; r < rows; ++r)

@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kPitch = 35;
-constexpr int kFrameSize = 34;
-constexpr int kContentSize = 32;
 constexpr int kActiveOverlay = 0;    // "a": building in operation
 constexpr int kInactiveOverlay = 4;  // "i": no building, or one out of operation
 
@@ -52,58 +49,28 @@ int MarkerOverlay(const Field& field)
 
 // Steps 1 to 3 of both routines: the old pictures of the cell go, a frame
 // picture with overlay `overlay` of imlOthers and a content picture with
-// its Tag, place, size, OnMouseUp and PopupMenu take their place (in this
-// order, so the content picture lies above its frame). An overlay that the
-// list does not hold leaves the frame without image. Returns the content
-// picture, still without picture and hint.
+// its Tag, place, size, OnMouseUp and PopupMenu take their place. Returns
+// the content picture, still without picture and hint.
 TImage* ReplaceFieldPictures(int column, int row, bool onSurface, int overlay)
 {
     TfrmMain* form = frmMain;
     TWinControl* box = onSurface ? static_cast<TWinControl*>(form->grpPlanet) : form->grpOrbit;
-    PictureCell& cell = CellOf(column, row, onSurface);
-
-    ReleaseFieldPictures(cell);
-
-    TImage* frame = new TImage(form);
-    cell[kFramePicture] = frame;
-    frame->SetParent(box);
-    frame->SetBounds(kPitch * column + 14, kPitch * row + 19, kFrameSize, kFrameSize);
-    TBitmap overlayBitmap;
-    if (form->imlOthers->GetBitmap(overlay, overlayBitmap)) frame->SetBitmap(overlayBitmap);
-
-    TImage* content = new TImage(form);
-    cell[kContentPicture] = content;
-    content->SetParent(box);
-    content->Tag = (onSurface ? 10000 : 0) + 100 * column + row;
-    content->SetBounds(kPitch * column + 15, kPitch * row + 20, kContentSize, kContentSize);
-    content->OnMouseUp = [form](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        form->PopupOpen(Sender, Button, Shift, X, Y);
-    };
+    TImage* content = MakeFieldPictures(
+        CellOf(column, row, onSurface), form, box, column, row, onSurface, *form->imlOthers, overlay,
+        [form](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+            form->PopupOpen(Sender, Button, Shift, X, Y);
+        });
     content->PopupMenu = form->menPopup;
     return content;
 }
 
 }  // namespace
 
-void ReleaseFieldPictures(PictureCell& cell)
-{
-    // Content first: it lies above the frame.
-    for (int slot : {kContentPicture, kFramePicture}) {
-        TImage* picture = cell[slot];
-        cell[slot] = nullptr;
-        delete picture;  // takes it off frmMain's components and its box
-    }
-}
-
 void Graphic::DrawField(int column, int row, int fieldType, bool onSurface)
 {
     const int overlay = kInactiveOverlay + MarkerOverlay(FieldOf(column, row, onSurface));
     TImage* content = ReplaceFieldPictures(column, row, onSurface, overlay);
-
-    TBitmap picture;
-    if (frmMain->imlFields->GetBitmap(fieldType, picture)) content->SetBitmap(picture);
-    content->SetHint(info.field[fieldType].name);
-    content->SetShowHint(true);
+    ShowFieldType(content, *frmMain->imlFields, fieldType);
 }
 
 void Graphic::DrawBuilding(int column, int row, int building, bool onSurface)

@@ -3,15 +3,10 @@
 #include "planner/Graphic.h"
 
 #include "plan/Globals.h"
+#include "planner/DiscardQuestion.h"
 #include "planner/TfrmMain.h"
-#include "platform/Dialogs.h"
 
-bool Graphic::ConfirmDiscard()
-{
-    if (!unsavedChanges) return true;
-    return MessageBox(Ansi("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"),
-                      "Warnung", MB_YESNO) == IDYES;
-}
+bool Graphic::ConfirmDiscard() { return AskToDiscard(unsavedChanges); }
 
 void Graphic::SetStatus(int panel, const AnsiString& text)
 {

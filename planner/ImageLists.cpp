@@ -9,6 +9,7 @@
 #include "catalogue/Info.h"
 #include "plan/Globals.h"
 #include "planner/Graphic.h"
+#include "planner/ImageListLoading.h"
 #include "planner/TfrmMain.h"
 #include "platform/SysUtils.h"
 
@@ -17,10 +18,6 @@ namespace {
 constexpr int kCreditsEntry = kRessourceCount;  // entry 16 of resourceIcons
 constexpr int kTickBox = 0;                      // grpTick
 constexpr int kCostBox = 1;                      // grpGesRess
-
-// A picture of the images folder: program folder + "images\" + name, with
-// the platform's separator.
-AnsiString ImagePath(const AnsiString& name) { return NativePath(ProgramFolder() + "images\\" + name); }
 
 // Reads a GIF file into a picture control, which then shows it (at its
 // own size, from the top left; an AutoSize control takes that size).
@@ -44,46 +41,12 @@ TImage* MakeIcon(TWinControl* box)
 
 }  // namespace
 
-void Graphic::AddGif(const AnsiString& path, TImageList* list, int size)
-{
-    // 1. to 4. Read, copy at its own size, cut or pad to size x size at the
-    // top left (never scaled), add without mask; both released on return.
-    TGIFImage gif;
-    gif.LoadFromFile(path);
-    TBitmap bitmap;
-    bitmap.Assign(gif);
-    bitmap.SetWidth(size);
-    bitmap.SetHeight(size);
-    list->Add(bitmap);
-}
+void Graphic::AddGif(const AnsiString& path, TImageList* list, int size) { AddGifImage(path, list, size); }
 
 void Graphic::LoadImageLists()
 {
     TfrmMain* f = frmMain;
-    // One guard: the first picture that cannot be read ends the routine
-    // silently; the lists keep what was added so far.
-    try {
-        // 1.
-        f->imlFields->Clear();
-        f->imlPlanets->Clear();
-        f->imlOthers->Clear();
-
-        // 2. Planet icons; the p-th "Neu" item shows image p.
-        for (int p = 0; p < kPlanetCount; ++p) {
-            AddGif(ImagePath(info.planet[p].image), f->imlPlanets, 16);
-            f->Neu1->Items(p)->SetImageIndex(p);
-        }
-
-        // 3. Field types.
-        for (int t = 0; t < kFieldCount; ++t) AddGif(ImagePath(info.field[t].image + "\\0.gif"), f->imlFields, 32);
-
-        // 4. Frame overlays, indexes 0 to 7.
-        static const char* const kOverlays[] = {"a.gif", "ab.gif", "as.gif", "abs.gif",
-                                                "i.gif", "ib.gif", "is.gif", "ibs.gif"};
-        for (const char* name : kOverlays) AddGif(ImagePath(name), f->imlOthers, 34);
-    } catch (...) {
-        // 5. Silently: the start-up goes on.
-    }
+    FillImageLists(f->imlPlanets, f->imlFields, f->imlOthers, f->Neu1);
 }
 
 void Graphic::LoadIcons()

@@ -1,6 +1,7 @@
 // The main menu's file commands and the sorting switch: "Laden",
 // "Speichern", "Screenshot" and "Alphabetische Sortierung".
 #include "files/ColonyFile.h"
+#include "files/Screenshot.h"
 #include "plan/Globals.h"
 #include "planner/Graphic.h"
 #include "planner/TfrmMain.h"
@@ -49,6 +50,5 @@ void TfrmMain::Screenshot1Click(TObject*)
         ShowMessage(Ansi("Screenshot konnte nicht gespeichert werden!"));
         return;
     }
-    // CONNECT: SaveScreenshot(SavePictureDialog1->FileName, true);
-    //    writes the window's picture and shows the success message.
+    SaveScreenshot(SavePictureDialog1->FileName, true);
 }

@@ -10,16 +10,6 @@
 
 namespace {
 
-// Step 3: the pictures of the previous plan go. They are released at once,
-// so none can be shown again and nothing is
-// kept for the rest of the run.
-void ReleasePlanPictures()
-{
-    for (PictureCells* grid : {&actPlan.pictures.surface, &actPlan.pictures.orbit})
-        for (auto& column : *grid)
-            for (PictureCell& cell : column) ReleaseFieldPictures(cell);
-}
-
 // Step 6. The layout formulas give the window's OUTER size; our form takes
 // its client size, so the classic frame (borders, title bar, menu bar) is
 // taken off and the client area keeps the stated margins around the boxes
@@ -83,11 +73,13 @@ void Graphic::NewPlan(int planetType)
     f->grpPersons->SetEnabled(true);
     f->Speichern1->SetEnabled(true);
 
-    // 3. Before the first plan there are no field pictures of this window;
-    // references that a grid may still hold then belong to no living window
-    // (only in tests, which make many windows) and are just dropped.
+    // 3. The pictures of the previous plan are released at once, so none can
+    // be shown again and nothing is kept for the rest of the run. Before the
+    // first plan there are no field pictures of this window; references that
+    // a grid may still hold then belong to no living window (only in tests,
+    // which make many windows) and are just dropped.
     if (actPlan.planetType != -1) {
-        ReleasePlanPictures();
+        ReleasePlanPictures(actPlan.pictures);
     } else {
         actPlan.pictures.surface.clear();
         actPlan.pictures.orbit.clear();

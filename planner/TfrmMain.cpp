@@ -1,13 +1,15 @@
 // The planner's main window: the design, the constructor, the
-// one-shot start-up step and the close rule. The handlers of later Parts
-// live in their own files (planner/PendingHandlers.cpp until implemented).
+// one-shot start-up step and the close rule. The other handlers live in
+// their own files.
 #include "planner/TfrmMain.h"
 
 #include "catalogue/Catalogue.h"
 #include "files/ColonyFile.h"
+#include "files/Screenshot.h"
 #include "plan/Globals.h"
 #include "planner/CommandLine.h"
 #include "planner/Graphic.h"
+#include "sidewindows/TfrmSet.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -346,7 +348,8 @@ void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
     // 2. Paint into a buffer first.
     SetDoubleBuffered(true);
 
-    // 3. CONNECT: LoadSettings(frmSet); it handles its own errors.
+    // 3. The settings file; LoadSettings handles its own errors.
+    LoadSettings(frmSet);
 
     // 4. The image lists; stops silently at a picture it cannot read.
     graphic.LoadImageLists();
@@ -367,7 +370,10 @@ void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
         // A file that cannot be read raises here: no picture, and the
         // window stays open.
         LoadColony(command.fileName);
-        // CONNECT: SaveScreenshot(command.fileName, false);
+        // The picture must never replace the colony file just read: a file
+        // named "*.jpeg" keeps its name and the picture gets ".jpeg" appended.
+        const AnsiString& colony = command.fileName;
+        SaveScreenshot(ExtractFileExt(colony) == ".jpeg" ? colony + ".jpeg" : colony, false);
         Close();  // ends the program (opening a file leaves unsavedChanges false)
         break;
     }

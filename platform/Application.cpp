@@ -1,6 +1,7 @@
 // The application object: the Qt application, the forms, the message loop
 // and the error box.
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <clocale>
 #include <cstdio>
@@ -66,6 +67,11 @@ void TApplication::ShowException(const Exception& e)
 void TApplication::ProcessMessages()
 {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void TApplication::HandleMessage()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TApplication::Terminate()

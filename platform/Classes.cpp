@@ -1,14 +1,12 @@
 #include "Classes.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "SysUtils.h"
+#include "WholeFile.h"
 
 void TStringList::SetText(const AnsiString& text)
 {
@@ -56,27 +54,12 @@ void TStringList::LoadFromFile(const AnsiString& fileName)
 
 void TStringList::SaveToFile(const AnsiString& fileName) const
 {
-    QByteArray bytes;
+    std::string bytes;
     for (const AnsiString& line : Strings) {
-        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
-        bytes.append("\r\n", 2);
+        bytes += line;
+        bytes += "\r\n";
     }
-    QSaveFile file(QString::fromStdString(OsPath(fileName)));
-    const auto fail = [&]() {
-        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s",
-                                   {fileName, Ansi(file.errorString().toStdString())}));
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    // The device buffers small writes; a buffer that cannot be written out
-    // must fail here, as commit() would otherwise put the truncated file in
-    // place of the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s",
-                                   {fileName, Ansi(reason.toStdString())}));
-    }
-    if (!file.commit()) fail();
+    WriteWholeFile(fileName, bytes);
 }
 
 const AnsiString& TStringList::operator[](int index) const

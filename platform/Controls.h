@@ -298,3 +298,82 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// A bevel: the light and dark lines of the classic raised or lowered look,
+// drawn inside its bounds. Like every control it takes the presses that
+// hit it, so they never reach the window below.
+enum TBevelShape { bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
+enum TBevelStyle { bsLowered, bsRaised };
+
+class TBevel : public TControl {
+public:
+    explicit TBevel(TComponent* owner);
+    TBevelShape Shape() const { return shape_; }
+    void SetShape(TBevelShape shape);
+    TBevelStyle Style() const { return style_; }
+    void SetStyle(TBevelStyle style);
+    // The colours of the lines: a raised bevel is light above and left,
+    // dark below and right; a lowered one the other way round.
+    static constexpr TColor Light = clWhite;
+    static constexpr TColor Dark = clGray;
+
+private:
+    TBevelShape shape_ = bsFrame;
+    TBevelStyle style_ = bsLowered;
+};
+
+// A push button in the system's look; a click runs OnClick.
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* owner);
+    const AnsiString& Caption() const { return caption_; }
+    void SetCaption(const AnsiString& caption);
+    // What a click does: runs OnClick (an exception goes to the caller; a
+    // click of the player goes to the error box).
+    void Click();
+    TNotifyEvent OnClick;
+
+private:
+    AnsiString caption_;
+};
+
+enum TScrollStyle { ssNone, ssVertical };
+
+// Multi-line text that the player reads but does not edit; long lines wrap
+// at the right edge. It takes the focus only when clicked (it is no stop of
+// the tab order).
+class TMemo : public TWinControl {
+public:
+    explicit TMemo(TComponent* owner);
+    // The lines, each ended by CR LF (a lone CR or LF also ends a line).
+    const AnsiString& Text() const { return text_; }
+    void SetText(const AnsiString& text);
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    // ssVertical shows the vertical bar always (greyed while everything fits).
+    void SetScrollBars(TScrollStyle scrollBars);
+
+private:
+    void ApplyFont() override;
+    void ApplyColor() override;
+    AnsiString text_;
+    TScrollStyle scrollBars_ = ssNone;
+};
+
+// A small busy indicator: a magnifying glass that circles a screen, frame
+// by frame (1 .. FrameCount) while Active; when inactive it stands still at
+// StopFrame.
+class TAnimate : public TControl {
+public:
+    explicit TAnimate(TComponent* owner);
+    ~TAnimate() override;
+    static constexpr int FrameCount = 8;
+    bool Active() const;
+    void SetActive(bool active);
+    int StopFrame() const;
+    void SetStopFrame(int frame);  // 1 .. FrameCount; frames beyond it are not played
+    int CurrentFrame() const;      // 1 .. StopFrame
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -300,6 +301,16 @@ void TForm::ApplyVisible()
 {
     if (!widget_) return;
     if (visible_) {
+        if (!widget_->isVisible()) {
+            if (Position == poScreenCenter) {
+                Layout();
+                const QScreen* screen = QGuiApplication::primaryScreen();
+                const QRect area = screen ? screen->geometry() : QRect();
+                SetBounds(area.x() + (area.width() - width_) / 2, area.y() + (area.height() - height_) / 2,
+                          width_, height_);
+            }
+            if (OnShow) OnShow(this);
+        }
         Layout();
         widget_->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget_->raise();

@@ -9,6 +9,9 @@
 #include "SysUtils.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// Where a window appears: where it was put (Left, Top), or in the middle of
+// the screen each time it is shown.
+enum TPosition { poDesigned, poScreenCenter };
 
 // The outer size of a window is its client area plus the classic frame:
 // 4-pixel borders, a 23-pixel title bar and, with a menu, a 20-pixel menu bar.
@@ -40,6 +43,7 @@ public:
     // Single border without maximise button (main windows) or none at all
     // (the side windows, which draw their own frame).
     bool Frameless = false;
+    TPosition Position = poDesigned;
 
     void Show();
     // Runs until the window closes or ModalResult is set; returns ModalResult.
@@ -50,6 +54,8 @@ public:
     void Close();
     void SetDoubleBuffered(bool on);
     std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
+    // Runs each time the hidden window is about to appear (Show, ShowModal).
+    TNotifyEvent OnShow;
     int ModalResult = 0;
     // Presses, moves and releases (OnMouseUp) on the free client surface,
     // outside every control, in client coordinates.
@@ -91,6 +97,9 @@ public:
     // An error box with the exception's message under the title.
     void ShowException(const Exception& e);
     void ProcessMessages();
+    // Handles the pending messages, or waits for the next one when none is
+    // pending (a timer, input, network data ...).
+    void HandleMessage();
     void Terminate();
     // Destroys the forms (in reverse order of creation).
     void DestroyForms();

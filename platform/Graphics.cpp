@@ -99,6 +99,13 @@ TColor TBitmap::Pixel(int x, int y) const
     return FromQRgb(image_->pixel(x, y));
 }
 
+void TBitmap::SetPixel(int x, int y, TColor color)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        throw EInvalidGraphic(Format("Bildpunkt (%d, %d) liegt außerhalb des Bildes", {IntToStr(x), IntToStr(y)}));
+    image_->setPixel(x, y, ToQColor(color).rgb());
+}
+
 const QImage& TBitmap::Image() const { return *image_; }
 QImage& TBitmap::Image() { return *image_; }
 

@@ -73,6 +73,7 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     TColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, TColor color);  // inside the picture only
     const QImage& Image() const;  // platform internal
     QImage& Image();              // platform internal
 

@@ -1,8 +1,8 @@
 #pragma once
 // Shared set-up of the planner's window tests: the application object on
 // Qt's offscreen platform, the program file pointed at the built sample
-// catalogue (ORVALIS_BIN_DIR), scripted boxes, and a fresh main window per
-// test.
+// catalogue (ORVALIS_BIN_DIR), scripted boxes, and a fresh main window with
+// its side windows per test.
 #include <gtest/gtest.h>
 
 #include "plan/Globals.h"
@@ -10,6 +10,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "sidewindows/TfrmAbout.h"
+#include "sidewindows/TfrmSet.h"
+#include "sidewindows/TfrmUpdate.h"
 
 #ifndef ORVALIS_BIN_DIR
 #error "ORVALIS_BIN_DIR must name the folder with the sample catalogue"
@@ -30,12 +33,35 @@ protected:
         // The field pictures of the previous test's window went with it.
         actPlan.pictures = PlanGraphic{};
         frmMain = new TfrmMain(nullptr);
+        // The side windows, in the order WinMain creates them after the main
+        // window (the start-up step fills the settings window).
+        frmAbout = new TfrmAbout(nullptr);
+        frmUpdate = new TfrmUpdate(nullptr);
+        frmSet = new TfrmSet(nullptr);
     }
     void TearDown() override
     {
+        delete frmSet;
+        delete frmUpdate;
+        delete frmAbout;
+        frmSet = nullptr;
+        frmUpdate = nullptr;
+        frmAbout = nullptr;
         delete frmMain;
         frmMain = nullptr;
         UiScript::Reset();
+    }
+
+    // The plan's field in the given column and row, on the surface and in
+    // the orbit.
+    static Field& Surface(int column, int row) { return actPlan.fields.surface[column][row]; }
+    static Field& Orbit(int column, int row) { return actPlan.fields.orbit[column][row]; }
+    // The building stands built on the field, running or not.
+    static void Place(Field& field, int building, bool active = true)
+    {
+        field.building = building;
+        field.built = true;
+        field.active = active;
     }
 };
 

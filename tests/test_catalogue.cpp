@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorCases.h"
 #include "TempDir.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Info.h"
@@ -19,21 +20,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-template <class E, class F>
-AnsiString MessageOf(F action)
-{
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message;
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "wrong exception type: " << e.what();
-        return "";
-    }
-    ADD_FAILURE() << "no exception";
-    return "";
-}
 
 AnsiString IndexError(int index)
 {

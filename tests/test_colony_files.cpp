@@ -99,14 +99,6 @@ protected:
         PlannerWindowTest::TearDown();
     }
 
-    static Field& Surface(int column, int row) { return actPlan.fields.surface[column][row]; }
-    static Field& Orbit(int column, int row) { return actPlan.fields.orbit[column][row]; }
-    static void Place(Field& field, int building, bool active)
-    {
-        field.building = building;
-        field.built = true;
-        field.active = active;
-    }
     // A saved file's lines.
     std::vector<AnsiString> Saved()
     {

@@ -87,8 +87,6 @@ protected:
         graphic.NewPlan(0);
     }
 
-    static Field& Surface(int c, int r) { return actPlan.fields.surface[c][r]; }
-    static Field& Orbit(int c, int r) { return actPlan.fields.orbit[c][r]; }
     static TImage* Picture(int c, int r, bool onSurface)
     {
         return (onSurface ? actPlan.pictures.surface : actPlan.pictures.orbit)[c][r][kContentPicture];

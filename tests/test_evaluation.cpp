@@ -54,14 +54,6 @@ protected:
                 for (Field& f : column) f = Field{-1, false, false, 0, 0, 0};
     }
 
-    static Field& Surface(int column, int row) { return actPlan.fields.surface[column][row]; }
-    static Field& Orbit(int column, int row) { return actPlan.fields.orbit[column][row]; }
-    static void Place(Field& field, int building, bool active)
-    {
-        field.building = building;
-        field.built = true;
-        field.active = active;
-    }
     // The one running house of a test, at surface field (column, 0), with
     // the given housing and workers.
     static void House(int column, int housing, int workers)

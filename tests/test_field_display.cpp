@@ -77,8 +77,6 @@ int ImageIndexOf(const TImage* picture, const TImageList* list)
 
 PictureCell& SurfaceCell(int c, int r) { return actPlan.pictures.surface[c][r]; }
 PictureCell& OrbitCell(int c, int r) { return actPlan.pictures.orbit[c][r]; }
-Field& Surface(int c, int r) { return actPlan.fields.surface[c][r]; }
-Field& Orbit(int c, int r) { return actPlan.fields.orbit[c][r]; }
 
 // The picture controls placed in a group box.
 std::vector<TImage*> PicturesIn(TWinControl* box)
@@ -103,13 +101,6 @@ int AllowedBuilding(int t, int from = 0)
     for (int b = from; b < kBuildingCount; ++b)
         if (info.field[t].canBuild[static_cast<size_t>(b)]) return b;
     return -1;
-}
-
-void Place(Field& field, int building, bool active)
-{
-    field.building = building;
-    field.built = true;
-    field.active = active;
 }
 
 std::string Utf8(const AnsiString& text) { return ToUtf8(text); }

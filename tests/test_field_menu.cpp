@@ -70,14 +70,6 @@ protected:
     }
     static int Columns() { return static_cast<int>(actPlan.fields.surface.size()); }
     static int Rows() { return static_cast<int>(actPlan.fields.surface[0].size()); }
-    static Field& Surface(int c, int r) { return actPlan.fields.surface[c][r]; }
-    static Field& Orbit(int c, int r) { return actPlan.fields.orbit[c][r]; }
-    static void Place(Field& field, int building, bool active = true)
-    {
-        field.building = building;
-        field.built = true;
-        field.active = active;
-    }
     // Buildings standing in surface row 0, from column 0 on.
     static void PlaceInRow0(const std::vector<int>& buildings)
     {

@@ -2,12 +2,11 @@
 // sorting switch, and colony files named on the command line.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
+#include "ErrorCases.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "files/ColonyFile.h"
@@ -109,14 +108,8 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
     EditedPlan();
     const std::string file = dir_.Write("plan.tsrs", "alt\r\n");
 
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct sigaction ignore {}, oldAction {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &oldAction), 0);
-    struct rlimit small = old;
-    small.rlim_cur = 1024;  // a plan of planet type 0 is several kilobytes
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit;
+    ASSERT_NO_FATAL_FAILURE(limit.Set(1024));  // a plan of planet type 0 is several kilobytes
     std::string message;
     UiScript::PushFileName(file);
     try {
@@ -124,8 +117,7 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
     } catch (const EFCreateError& e) {
         message = e.Message;
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    sigaction(SIGXFSZ, &oldAction, nullptr);
+    limit.Restore();
 
     EXPECT_EQ(message.rfind(Ansi("Datei ") + file + Ansi(" kann nicht erstellt werden."), 0), 0u) << message;
     EXPECT_EQ(TempDir::Read(file), "alt\r\n");
@@ -237,8 +229,13 @@ TEST_F(FileCommandsTest, CommandLineOpensTheNamedFile)
 
 TEST_F(FileCommandsTest, BatchModeOpensTheFileAndCloses)
 {
-    SetCommandLine(std::vector<AnsiString>{SamplePlannerFile(), "IMAGES", Fixture("class2.tsrs")});
+    // A copy, since the batch mode writes its picture beside the file.
+    TempDir dir;
+    const std::string colony = dir / "class2.tsrs";
+    std::filesystem::copy_file(Fixture("class2.tsrs"), colony);
+    SetCommandLine(std::vector<AnsiString>{SamplePlannerFile(), "IMAGES", FromOsPath(colony)});
     frmMain->tmStartupTimer(frmMain->tmStartup);
+    EXPECT_TRUE(Exists(colony + ".jpeg"));
     EXPECT_EQ(actPlan.planetType, 7);
     EXPECT_FALSE(frmMain->Visible());
     EXPECT_TRUE(UiScript::Log().empty()) << "no question: an opened file counts as saved";

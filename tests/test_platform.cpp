@@ -1,36 +1,19 @@
 // The platform layer's text, number, file-name and string-list routines.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 
+#include "ErrorCases.h"
 #include "TempDir.h"
 #include "platform/AnsiString.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
 namespace {
-
-// Runs `action`, expects an exception of type E and returns its message.
-template <class E, class F>
-AnsiString MessageOf(F action)
-{
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message;
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "wrong exception type: " << e.what();
-        return "";
-    }
-    ADD_FAILURE() << "no exception";
-    return "";
-}
 
 std::vector<AnsiString> Lines(std::initializer_list<const char*> items)
 {
@@ -436,22 +419,15 @@ TEST(StringList, FailedSaveKeepsTheExistingFile)
     TStringList list;
     for (int i = 0; i < 20000; ++i) list.Add("eine lange Zeile, die den Grenzwert sprengt");
 
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct sigaction ignore {}, oldAction {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &oldAction), 0);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit;
+    ASSERT_NO_FATAL_FAILURE(limit.Set(4096));
     bool raised = false;
     try {
         list.SaveToFile(file);
     } catch (const EFCreateError&) {
         raised = true;
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    sigaction(SIGXFSZ, &oldAction, nullptr);
+    limit.Restore();
 
     EXPECT_TRUE(raised);
     EXPECT_EQ(TempDir::Read(file), "alt\r\n");

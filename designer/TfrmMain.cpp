@@ -1,0 +1,164 @@
+// The designer's main window: the design, the constructor, the one-shot
+// start-up step and the close rule.
+#include "designer/TfrmMain.h"
+
+#include "catalogue/Catalogue.h"
+#include "designer/ColonyFile.h"
+#include "designer/Globals.h"
+#include "designer/Graphic.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+TGroupBox* MakeGroupBox(TfrmMain* form, const char* name, int left, int top, int width, int height,
+                        const char* caption)
+{
+    TGroupBox* box = new TGroupBox(form);
+    box->Name = name;
+    box->SetParent(form);
+    box->SetColor(clBlack);
+    box->SetBounds(left, top, width, height);
+    box->SetCaption(Ansi(caption));
+    return box;
+}
+
+TMenuItem* MakeItem(TComponent* owner, TMenuItem* parent, const char* name, const char* caption)
+{
+    TMenuItem* item = new TMenuItem(owner);
+    item->Name = name;
+    item->SetCaption(Ansi(caption));
+    parent->Add(item);
+    return item;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner)
+{
+    // 1. The window and its controls from the design.
+    Name = "frmMain";
+    SetCaption("[QUAV] - Brenmoor");
+    SetColor(clBlack);
+    SetFont(TFont{"Verdana", -11, clWhite, 0});
+    BuildMenu();  // first: the menu bar is part of the outer size
+    SetClientWidth(393);
+    SetClientHeight(330);
+    SetBounds(375, 215, Width(), Height());  // the designed place on the screen
+    BuildControls();
+    BindEvents();
+
+    // 2. No plan yet.
+    actPlan.planetType = -1;
+
+    // 3. The version line of the colony files written.
+    programVersion = "064";
+
+    // 4. The field types and the planet types. No handler: an error in the
+    // planet file leaves the constructor and is shown by WinMain. The
+    // planner's ten planet values of each block are passed over unread.
+    InitFields();
+    LoadPlanets(PlanetValues::Skip);
+}
+
+// Adds nothing to the form's own destruction, which destroys every
+// component it owns (also the field pictures created at run time).
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::BuildMenu()
+{
+    imlPlanetsStore_ = std::make_unique<TImageList>(16, 16);
+    imlFieldsStore_ = std::make_unique<TImageList>(32, 32);
+    imlOthersStore_ = std::make_unique<TImageList>(34, 34);
+    imlPlanets = imlPlanetsStore_.get();
+    imlFields = imlFieldsStore_.get();
+    imlOthers = imlOthersStore_.get();
+
+    menMain = new TMainMenu(this);
+    menMain->Name = "menMain";
+    menMain->Images = imlPlanets;
+
+    TMenuItem* bar = menMain->Items();
+    Neu1 = MakeItem(this, bar, "Neu1", "Neu");
+    Standardplanet1 = MakeItem(this, Neu1, "Standardplanet1", "Standardplanet");
+    Wstenplanet1 = MakeItem(this, Neu1, "Wstenplanet1", "Wüstenplanet");
+    Felsplanet1 = MakeItem(this, Neu1, "Felsplanet1", "Felsplanet");
+    Lavaplanet1 = MakeItem(this, Neu1, "Lavaplanet1", "Lavaplanet");
+    Eisplanet1 = MakeItem(this, Neu1, "Eisplanet1", "Eisplanet");
+    GemigterPlanet1 = MakeItem(this, Neu1, "GemigterPlanet1", "Gemäßigter Planet");
+    Wasserplanet1 = MakeItem(this, Neu1, "Wasserplanet1", "Wasserplanet");
+    kleinesAsteroidenfeld1 = MakeItem(this, Neu1, "kleinesAsteroidenfeld1", "Kleines Asteroidenfeld");
+    kleinesAsteroidenfeld1->Break = mbBarBreak;  // second column of the submenu
+    Eisasteroid1 = MakeItem(this, Neu1, "Eisasteroid1", "Eisasteroid");
+    GroesAsteroidenfeld1 = MakeItem(this, Neu1, "GroesAsteroidenfeld1", "Großes Asteroidenfeld");
+    Laden1 = MakeItem(this, bar, "Laden1", "Laden");
+    Speichern1 = MakeItem(this, bar, "Speichern1", "Speichern");
+    Speichern1->SetEnabled(false);  // until the first plan
+
+    // The image indexes of the "Neu" items are given by
+    // Graphic::LoadImageLists once the list holds the images.
+
+    SetMenu(menMain);
+
+    tmStartup = new TTimer(this);
+    tmStartup->Name = "tmStartup";
+    tmStartup->SetInterval(150);
+    tmStartup->SetEnabled(true);
+
+    openDialogStore_ = std::make_unique<TOpenDialog>();
+    saveDialogStore_ = std::make_unique<TSaveDialog>();
+    OpenDialog1 = openDialogStore_.get();
+    SaveDialog1 = saveDialogStore_.get();
+    OpenDialog1->Filter = "TessaranSaves|*.tsrs";
+    SaveDialog1->Filter = "TessaranSaves|*.tsrs";
+    SaveDialog1->DefaultExt = "";  // no default extension
+}
+
+void TfrmMain::BuildControls()
+{
+    grpPlanet = MakeGroupBox(this, "grpPlanet", 8, 8, 377, 208, "Oberfläche");
+    grpOrbit = MakeGroupBox(this, "grpOrbit", 8, 222, 377, 101, "Orbit");
+}
+
+void TfrmMain::BindEvents()
+{
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    tmStartup->OnTimer = [this](TObject* s) { tmStartupTimer(s); };
+
+    Standardplanet1->OnClick = [this](TObject* s) { Standardplanet1Click(s); };
+    Wstenplanet1->OnClick = [this](TObject* s) { Wstenplanet1Click(s); };
+    Felsplanet1->OnClick = [this](TObject* s) { Felsplanet1Click(s); };
+    Lavaplanet1->OnClick = [this](TObject* s) { Lavaplanet1Click(s); };
+    Eisplanet1->OnClick = [this](TObject* s) { Eisplanet1Click(s); };
+    GemigterPlanet1->OnClick = [this](TObject* s) { GemigterPlanet1Click(s); };
+    Wasserplanet1->OnClick = [this](TObject* s) { Wasserplanet1Click(s); };
+    kleinesAsteroidenfeld1->OnClick = [this](TObject* s) { kleinesAsteroidenfeld1Click(s); };
+    Eisasteroid1->OnClick = [this](TObject* s) { Eisasteroid1Click(s); };
+    GroesAsteroidenfeld1->OnClick = [this](TObject* s) { GroesAsteroidenfeld1Click(s); };
+    Laden1->OnClick = [this](TObject* s) { Laden1Click(s); };
+    Speichern1->OnClick = [this](TObject* s) { Speichern1Click(s); };
+
+    // PopupOpen (OnMouseUp of every field-type picture) is bound at run
+    // time by Graphic::DrawField.
+}
+
+// The one-shot start-up step, in its fixed order.
+void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
+{
+    tmStartup->SetEnabled(false);
+    SetDoubleBuffered(true);
+
+    // Stops silently at a picture it cannot read.
+    graphic.LoadImageLists();
+
+    // Any non-empty first argument is a colony file; later ones are
+    // ignored, and there is no batch mode. No handler: a file that cannot
+    // be read reaches the default error box and the designer stays open.
+    const AnsiString fileName = ParamStr(1);
+    if (!fileName.empty()) LoadColony(fileName);
+}
+
+void TfrmMain::FormClose(TObject* /*Sender*/, TCloseAction& Action)
+{
+    Action = graphic.ConfirmDiscard() ? caFree : caNone;
+}

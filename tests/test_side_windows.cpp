@@ -1,0 +1,961 @@
+// The planner's side windows: the common frame with its dragging, the
+// settings window and its file, the update check against a small HTTP
+// server of the test on 127.0.0.1, and the about window; each also opened
+// from the main menu.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PlannerWindowFixture.h"
+#include "TempDir.h"
+#include "plan/Evaluation.h"
+#include "planner/Graphic.h"
+#include "platform/Classes.h"
+#include "sidewindows/TfrmAbout.h"
+#include "sidewindows/TfrmSet.h"
+#include "sidewindows/TfrmUpdate.h"
+
+namespace {
+
+// ---------------------------------------------------------------- helpers
+
+// Waits (without timing anything) until the condition holds or a generous
+// limit passes.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 10000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A mouse event where the window system would deliver it: to the control
+// under the point, or to the window's free surface.
+void SendMouse(TForm* form, QEvent::Type type, Qt::MouseButton button, QPoint at)
+{
+    QWidget* client = form->ClientWidget();
+    QWidget* target = client->childAt(at);
+    if (!target) target = client;
+    const QPoint local = target->mapFrom(client, at);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+void Press(TForm* form, Qt::MouseButton button, QPoint at)
+{
+    SendMouse(form, QEvent::MouseButtonPress, button, at);
+}
+void Release(TForm* form, Qt::MouseButton button, QPoint at)
+{
+    SendMouse(form, QEvent::MouseButtonRelease, button, at);
+}
+// The pointer at a screen position. During a drag the window's surface
+// keeps the pointer (it was pressed there), so moves go to it, in the
+// window's coordinates of the moment.
+void MovePointerTo(TForm* form, QPoint screen)
+{
+    QWidget* client = form->ClientWidget();
+    const QPoint local = screen - QPoint(form->Left(), form->Top());
+    QMouseEvent event(QEvent::MouseMove, local, screen, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &event);
+}
+
+void ClickPicture(TImage* image)
+{
+    QWidget* w = image->Widget();
+    const QPoint at(8, 8);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// The player's click on a push button (an error goes to the error box).
+void ClickButton(TButton* button) { static_cast<QPushButton*>(button->Widget())->click(); }
+
+QRect ScreenArea() { return QGuiApplication::primaryScreen()->geometry(); }
+
+struct Bounds {
+    int left, top, width, height;
+    bool operator==(const Bounds&) const = default;
+};
+Bounds BoundsOf(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
+void PrintTo(const Bounds& b, std::ostream* os)
+{
+    *os << "(" << b.left << ", " << b.top << ", " << b.width << " x " << b.height << ")";
+}
+
+std::vector<AnsiString> Lines(const AnsiString& text)
+{
+    TStringList list;
+    list.SetText(text);
+    return list.Strings;
+}
+
+// ---------------------------------------------------------------- fixture
+
+// The current folder is a fresh one for each test: the settings file
+// lives there.
+class SideWindowsTest : public PlannerWindowTest {
+protected:
+    void SetUp() override
+    {
+        PlannerWindowTest::SetUp();
+        previousFolder_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.Path());
+        internalReputation = 0;
+        planExists = false;
+        updateHost = "";
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previousFolder_);
+        internalReputation = 0;
+        planExists = false;
+        updateHost = "";
+        PlannerWindowTest::TearDown();
+    }
+    std::string SettingsFile() const { return dir_ / "saves.tsr"; }
+
+    TempDir dir_;
+
+private:
+    std::filesystem::path previousFolder_;
+};
+
+// ---------------------------------------------------------------- frame
+
+struct FrameCase {
+    const char* window;
+    int width, height;
+    int topLine;       // height of Bevel2
+    int rightEdgeTop;  // top of Bevel5
+    const char* titleName;
+    const char* title;
+    int closeLeft, closeTop;
+    TPosition position;
+};
+
+TSideWindowFrame* WindowNamed(const std::string& name)
+{
+    if (name == "frmSet") return frmSet;
+    if (name == "frmUpdate") return frmUpdate;
+    return frmAbout;
+}
+
+class FrameLayout : public SideWindowsTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FrameLayout, BevelsTitleAndClosePictureStandWhereTheDesignPutsThem)
+{
+    const FrameCase c = GetParam();
+    TSideWindowFrame* form = WindowNamed(c.window);
+    const int w = c.width, h = c.height;
+
+    EXPECT_TRUE(form->Frameless);
+    EXPECT_EQ(form->ClientWidth(), w);
+    EXPECT_EQ(form->ClientHeight(), h);
+    EXPECT_EQ(form->Width(), w) << "no system border or caption";
+    EXPECT_EQ(form->Color(), clBlack);
+    EXPECT_EQ(form->Font(), (TFont{"Tahoma", -11, clBlack, 0}));
+    EXPECT_EQ(form->Position, c.position);
+
+    EXPECT_EQ(BoundsOf(form->Bevel2), (Bounds{0, 0, w, c.topLine}));
+    EXPECT_EQ(BoundsOf(form->Bevel4), (Bounds{0, 2, 8, 23}));
+    EXPECT_EQ(BoundsOf(form->Bevel5), (Bounds{w - 8, c.rightEdgeTop, 8, 23}));
+    EXPECT_EQ(BoundsOf(form->Bevel1), (Bounds{0, 16, w, 9}));
+    EXPECT_EQ(BoundsOf(form->Bevel3), (Bounds{0, 24, w, h - 24}));
+    EXPECT_EQ(form->Bevel2->Shape(), bsTopLine);
+    EXPECT_EQ(form->Bevel4->Shape(), bsLeftLine);
+    EXPECT_EQ(form->Bevel5->Shape(), bsRightLine);
+    EXPECT_EQ(form->Bevel1->Shape(), bsBottomLine);
+    EXPECT_EQ(form->Bevel3->Shape(), bsFrame);
+    for (const TBevel* raised : {form->Bevel2, form->Bevel4, form->Bevel5, form->Bevel3})
+        EXPECT_EQ(raised->Style(), bsRaised) << raised->Name;
+    EXPECT_EQ(form->Bevel1->Style(), bsLowered);
+
+    const TLabel* title = form->TitleLabel();
+    EXPECT_EQ(title->Name, c.titleName);
+    EXPECT_EQ(title->Caption(), Ansi(c.title));
+    EXPECT_EQ(title->Left(), 14);
+    EXPECT_EQ(title->Top(), 6);
+    EXPECT_EQ(title->Font(), (TFont{"Verdana", -11, clWhite, 0}));
+
+    EXPECT_EQ(BoundsOf(form->Image1), (Bounds{c.closeLeft, c.closeTop, 16, 16}));
+    ASSERT_NE(form->Image1->Bitmap(), nullptr);
+    EXPECT_EQ(form->Image1->Bitmap()->Width(), 16);
+    EXPECT_EQ(form->Image1->Bitmap()->Height(), 16);
+    EXPECT_FALSE(form->dragging);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SideWindows, FrameLayout,
+    ::testing::Values(FrameCase{"frmSet", 250, 105, 2, 1, "Label2", "Einstellungen...", 230, 3, poScreenCenter},
+                      FrameCase{"frmUpdate", 354, 97, 3, 1, "Label2", "Updateprüfung...", 334, 3, poScreenCenter},
+                      FrameCase{"frmAbout", 465, 627, 2, 2, "Label1", "About...", 444, 4, poDesigned}),
+    [](const auto& info) { return std::string(info.param.window); });
+
+TEST_F(SideWindowsTest, ClosePictureIsADarkRedCrossInADashedBlueSquareWithPinkCorners)
+{
+    const TBitmap picture = ClosePicture();
+    constexpr TColor darkRed = 0x000080, blue = 0xFF0000, pink = 0xC080FF;
+    for (const auto& [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) EXPECT_EQ(picture.Pixel(x, y), pink);
+    EXPECT_EQ(picture.Pixel(4, 0), blue);
+    EXPECT_EQ(picture.Pixel(6, 0), clBlack) << "a gap of the dashes";
+    EXPECT_EQ(picture.Pixel(15, 8), blue);
+    EXPECT_EQ(picture.Pixel(0, 10), clBlack);
+    EXPECT_EQ(picture.Pixel(7, 7), darkRed);
+    EXPECT_EQ(picture.Pixel(8, 7), darkRed);
+    EXPECT_EQ(picture.Pixel(4, 11), darkRed);
+    EXPECT_EQ(picture.Pixel(11, 4), darkRed);
+    EXPECT_EQ(picture.Pixel(7, 3), clBlack);
+    EXPECT_EQ(picture.Pixel(2, 8), clBlack);
+    // The same picture in every side window.
+    for (TSideWindowFrame* form : {static_cast<TSideWindowFrame*>(frmSet), static_cast<TSideWindowFrame*>(frmUpdate),
+                                   static_cast<TSideWindowFrame*>(frmAbout)})
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) ASSERT_EQ(form->Image1->Bitmap()->Pixel(x, y), picture.Pixel(x, y));
+}
+
+TEST_F(SideWindowsTest, BevelsDrawLightAndDarkLines)
+{
+    frmSet->Show();
+    const QImage window = frmSet->ClientWidget()->grab().toImage();
+    const QRgb light = qRgb(255, 255, 255), dark = qRgb(128, 128, 128);
+    // The raised top line: light above dark.
+    EXPECT_EQ(window.pixel(100, 0), light);
+    EXPECT_EQ(window.pixel(100, 1), dark);
+    // The lowered title underline at the bottom of Bevel1 (y 16 .. 24).
+    EXPECT_EQ(window.pixel(100, 23), dark);
+    EXPECT_EQ(window.pixel(100, 24), light);
+    // The raised body frame: a light outer and a dark inner line at the
+    // left, the other way round at the bottom.
+    EXPECT_EQ(window.pixel(0, 60), light);
+    EXPECT_EQ(window.pixel(1, 60), dark);
+    EXPECT_EQ(window.pixel(100, 103), light);
+    EXPECT_EQ(window.pixel(100, 104), dark);
+    // The free title strip is black.
+    EXPECT_EQ(window.pixel(150, 10), qRgb(0, 0, 0));
+    frmSet->Close();
+}
+
+// ---------------------------------------------------------------- dragging
+
+class Dragging : public SideWindowsTest, public ::testing::WithParamInterface<Qt::MouseButton> {};
+
+TEST_P(Dragging, FreeTitleStripDragsWithAnyButtonAndThePressPointStaysUnderThePointer)
+{
+    const Qt::MouseButton button = GetParam();
+    frmSet->Show();
+    frmSet->SetLeft(300);
+    frmSet->SetTop(200);
+    const QPoint press(120, 10);  // between the title and the close picture
+    const QPoint pressOnScreen = QPoint(300, 200) + press;
+
+    Press(frmSet, button, press);
+    EXPECT_TRUE(frmSet->dragging);
+    EXPECT_EQ(frmSet->dragStartX, 120);
+    EXPECT_EQ(frmSet->dragStartY, 10);
+
+    MovePointerTo(frmSet, pressOnScreen + QPoint(30, 20));
+    EXPECT_EQ(frmSet->Left(), 330);
+    EXPECT_EQ(frmSet->Top(), 220);
+    MovePointerTo(frmSet, pressOnScreen + QPoint(-45, 5));
+    EXPECT_EQ(frmSet->Left(), 255);
+    EXPECT_EQ(frmSet->Top(), 205);
+    EXPECT_EQ(QPoint(frmSet->Left(), frmSet->Top()) + press, pressOnScreen + QPoint(-45, 5));
+
+    Release(frmSet, button, QPoint(120, 10));
+    EXPECT_FALSE(frmSet->dragging);
+    MovePointerTo(frmSet, pressOnScreen + QPoint(100, 100));
+    EXPECT_EQ(frmSet->Left(), 255) << "no drag after the release";
+    EXPECT_EQ(frmSet->Top(), 205);
+    frmSet->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(SideWindows, Dragging, ::testing::Values(Qt::LeftButton, Qt::RightButton, Qt::MiddleButton));
+
+TEST_F(SideWindowsTest, PressesOnTheControlsOrInTheBodyStartNoDrag)
+{
+    struct Case {
+        TSideWindowFrame* form;
+        QPoint at;
+        const char* what;
+    };
+    const Case cases[] = {
+        {frmSet, {20, 10}, "the title text"},
+        {frmSet, {238, 10}, "the close picture"},
+        {frmSet, {4, 10}, "the left title edge"},
+        {frmSet, {100, 1}, "the top line"},
+        {frmSet, {100, 20}, "the title underline"},
+        {frmSet, {60, 80}, "the body, beside the edit"},
+        {frmSet, {200, 45}, "the edit"},
+        {frmUpdate, {100, 2}, "the update window's thicker top line"},
+        {frmUpdate, {100, 70}, "the update window's body"},
+        {frmAbout, {200, 300}, "a text box of the about window"},
+    };
+    for (const Case& c : cases) {
+        c.form->Show();
+        Press(c.form, Qt::LeftButton, c.at);
+        EXPECT_FALSE(c.form->dragging) << c.what;
+        Release(c.form, Qt::LeftButton, c.at);
+    }
+    // The free strip just below the top line of the update window does.
+    Press(frmUpdate, Qt::LeftButton, {100, 3});
+    EXPECT_TRUE(frmUpdate->dragging);
+    Release(frmUpdate, Qt::LeftButton, {100, 3});
+    for (TSideWindowFrame* form : {static_cast<TSideWindowFrame*>(frmSet), static_cast<TSideWindowFrame*>(frmUpdate),
+                                   static_cast<TSideWindowFrame*>(frmAbout)})
+        form->Close();
+}
+
+TEST_F(SideWindowsTest, EachWindowKeepsItsOwnDragState)
+{
+    frmSet->Show();
+    frmAbout->Show();
+    const QPoint aboutAt(frmAbout->Left(), frmAbout->Top());
+    Press(frmSet, Qt::LeftButton, {120, 10});
+    EXPECT_TRUE(frmSet->dragging);
+    EXPECT_FALSE(frmAbout->dragging);
+    EXPECT_FALSE(frmUpdate->dragging);
+    MovePointerTo(frmAbout, aboutAt + QPoint(150, 10));
+    EXPECT_EQ(QPoint(frmAbout->Left(), frmAbout->Top()), aboutAt) << "a drag in one window never moves another";
+    Release(frmSet, Qt::LeftButton, {120, 10});
+    frmSet->Close();
+    frmAbout->Close();
+}
+
+TEST_F(SideWindowsTest, ClickOnTheClosePictureClosesTheWindow)
+{
+    frmSet->Show();
+    ClickPicture(frmSet->Image1);
+    EXPECT_FALSE(frmSet->Visible());
+    EXPECT_FALSE(frmSet->dragging);
+}
+
+// ---------------------------------------------------------------- placement
+
+TEST_F(SideWindowsTest, SettingsAndUpdateWindowsAreCentredEachTimeTheyAreShown)
+{
+    const QRect screen = ScreenArea();
+    for (TSideWindowFrame* form : {static_cast<TSideWindowFrame*>(frmSet), static_cast<TSideWindowFrame*>(frmUpdate)}) {
+        form->Show();
+        EXPECT_EQ(form->Left(), screen.x() + (screen.width() - form->Width()) / 2) << form->Name;
+        EXPECT_EQ(form->Top(), screen.y() + (screen.height() - form->Height()) / 2) << form->Name;
+        form->SetLeft(form->Left() + 40);  // dragged away
+        form->Close();
+        form->Show();
+        EXPECT_EQ(form->Left(), screen.x() + (screen.width() - form->Width()) / 2) << form->Name;
+        form->Close();
+    }
+}
+
+TEST_F(SideWindowsTest, AboutWindowOpensAtItsPlaceAndAgainWhereItWasDragged)
+{
+    frmMain->About1->Click();
+    EXPECT_EQ(frmAbout->Left(), 530);
+    EXPECT_EQ(frmAbout->Top(), 279);
+    Press(frmAbout, Qt::LeftButton, {200, 10});
+    MovePointerTo(frmAbout, QPoint(530 + 200 - 30, 279 + 10 + 15));
+    Release(frmAbout, Qt::LeftButton, {200, 10});
+    frmAbout->Button1->Click();
+    frmMain->About1->Click();
+    EXPECT_EQ(frmAbout->Left(), 500);
+    EXPECT_EQ(frmAbout->Top(), 294);
+    frmAbout->Button1->Click();
+}
+
+// ---------------------------------------------------------------- settings file
+
+struct LoadCase {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no file
+    const char* edit;
+    int value;
+    const char* shown;
+};
+
+class LoadingSettings : public SideWindowsTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadingSettings, FirstLineGoesToTheEditTheValueAndLblAnsOrAllFallBackToZero)
+{
+    const LoadCase c = GetParam();
+    if (c.file) dir_.Write("saves.tsr", *c.file);
+    frmSet->Edit1->SetText("123");
+    internalReputation = 123;
+    frmMain->lblAns->SetCaption("123");
+
+    LoadSettings(frmSet);
+
+    EXPECT_EQ(frmSet->Edit1->Text(), c.edit);
+    EXPECT_EQ(internalReputation, c.value);
+    EXPECT_EQ(frmMain->lblAns->Caption(), c.shown);
+    EXPECT_TRUE(UiScript::Log().empty()) << "nothing is shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsFile, LoadingSettings,
+    ::testing::Values(LoadCase{"NoFile", std::nullopt, "0", 0, "0"},
+                      LoadCase{"Number", "250\r\n", "250", 250, "250"},
+                      LoadCase{"LeadingZerosStayInTheEdit", "007\r\n", "007", 7, "7"},
+                      LoadCase{"Negative", "-5\r\n", "-5", -5, "-5"},
+                      LoadCase{"LeadingBlanks", "  42\r\n", "  42", 42, "42"},
+                      LoadCase{"WithoutLineEnd", "100", "100", 100, "100"},
+                      LoadCase{"LoneLineFeeds", "12\nabc\n", "12", 12, "12"},
+                      LoadCase{"OnlyTheFirstLineCounts", "12\r\n34\r\n", "12", 12, "12"},
+                      LoadCase{"Letters", "abc\r\n", "0", 0, "0"},
+                      LoadCase{"EmptyFile", "", "0", 0, "0"},
+                      LoadCase{"EmptyFirstLine", "\r\n250\r\n", "0", 0, "0"},
+                      LoadCase{"AboveTheRange", "2147483648\r\n", "0", 0, "0"},
+                      LoadCase{"LowestValue", "-2147483648\r\n", "-2147483648", -2147483647 - 1, "-2147483648"},
+                      LoadCase{"BinaryGarbage", std::string("\x00\xff\x01\x80", 4), "0", 0, "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SideWindowsTest, FolderInPlaceOfTheSettingsFileFallsBackToZero)
+{
+    std::filesystem::create_directory(SettingsFile());
+    internalReputation = 5;
+    LoadSettings(frmSet);
+    EXPECT_EQ(frmSet->Edit1->Text(), "0");
+    EXPECT_EQ(internalReputation, 0);
+    EXPECT_EQ(frmMain->lblAns->Caption(), "0");
+}
+
+TEST_F(SideWindowsTest, StartupStepReadsTheSettingsFileOfTheCurrentFolder)
+{
+    dir_.Write("saves.tsr", "250\r\n");
+    frmMain->tmStartupTimer(frmMain->tmStartup);
+    EXPECT_EQ(frmSet->Edit1->Text(), "250");
+    EXPECT_EQ(internalReputation, 250);
+    EXPECT_EQ(frmMain->lblAns->Caption(), "250");
+}
+
+TEST_F(SideWindowsTest, LoadingRunsNoEvaluation)
+{
+    graphic.NewPlan(0);
+    const AnsiString attractiveness = frmMain->lblAttrak->Caption();
+    dir_.Write("saves.tsr", "9000\r\n");
+    LoadSettings(frmSet);
+    EXPECT_EQ(internalReputation, 9000);
+    EXPECT_EQ(frmMain->lblAttrak->Caption(), attractiveness);
+}
+
+// ---------------------------------------------------------------- "Speichern"
+
+struct SaveCase {
+    const char* name;
+    const char* typed;
+    bool valid;
+    int value;
+    const char* shown;
+};
+
+class SavingSettings : public SideWindowsTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SavingSettings, TypedTextIsWrittenAsTypedOrEverythingFallsBackToZero)
+{
+    const SaveCase c = GetParam();
+    dir_.Write("saves.tsr", "100\r\nold second line\r\n");
+    frmSet->Show();
+    frmSet->Edit1->SetText(c.typed);
+
+    frmSet->Button1Click(frmSet->Button1);
+
+    EXPECT_FALSE(frmSet->Visible()) << "the window closes in every case";
+    EXPECT_EQ(internalReputation, c.value);
+    EXPECT_EQ(frmMain->lblAns->Caption(), c.shown);
+    if (c.valid) {
+        EXPECT_EQ(frmSet->Edit1->Text(), c.typed);
+        EXPECT_EQ(TempDir::Read(SettingsFile()), std::string(c.typed) + "\r\n");
+    } else {
+        EXPECT_EQ(frmSet->Edit1->Text(), "0");
+        EXPECT_EQ(TempDir::Read(SettingsFile()), "100\r\nold second line\r\n") << "the file is untouched";
+    }
+    EXPECT_TRUE(UiScript::Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, SavingSettings,
+                         ::testing::Values(SaveCase{"Negative", "-5", true, -5, "-5"},
+                                           SaveCase{"LeadingZeros", "007", true, 7, "7"},
+                                           SaveCase{"Plain", "250", true, 250, "250"},
+                                           SaveCase{"AboveTheRange", "2147483648", false, 0, "0"},
+                                           SaveCase{"Nothing", "", false, 0, "0"},
+                                           SaveCase{"Letters", "abc", false, 0, "0"},
+                                           SaveCase{"Decimal", "2.5", false, 0, "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SideWindowsTest, SavedTextComesBackAsTypedWhenTheWindowIsShownAgain)
+{
+    frmSet->Show();
+    frmSet->Edit1->SetText("007");
+    frmSet->Button1Click(frmSet->Button1);
+    internalReputation = 300;  // as an opened colony file would set it
+    frmMain->lblAns->SetCaption("300");
+
+    frmSet->Show();
+    EXPECT_EQ(frmSet->Edit1->Text(), "007");
+    EXPECT_EQ(internalReputation, 7);
+    EXPECT_EQ(frmMain->lblAns->Caption(), "7");
+    frmSet->Close();
+}
+
+TEST_F(SideWindowsTest, FileThatCannotBeWrittenFallsBackToZero)
+{
+    std::filesystem::create_directory(SettingsFile());  // nothing can replace a folder
+    frmSet->Show();
+    frmSet->Edit1->SetText("250");
+    frmSet->Button1Click(frmSet->Button1);
+    EXPECT_FALSE(frmSet->Visible());
+    EXPECT_EQ(frmSet->Edit1->Text(), "0");
+    EXPECT_EQ(internalReputation, 0);
+    EXPECT_EQ(frmMain->lblAns->Caption(), "0");
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
+    EXPECT_TRUE(UiScript::Log().empty());
+}
+
+TEST_F(SideWindowsTest, SavingWritesIntoTheCurrentFolderOfTheMoment)
+{
+    TempDir other;
+    std::filesystem::current_path(other.Path());
+    frmSet->Edit1->SetText("42");
+    frmSet->Button1Click(frmSet->Button1);
+    EXPECT_EQ(TempDir::Read(other / "saves.tsr"), "42\r\n");
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+
+    std::filesystem::current_path(dir_.Path());
+    LoadSettings(frmSet);
+    EXPECT_EQ(internalReputation, 0) << "the file lies in the other folder";
+}
+
+TEST_F(SideWindowsTest, SavingReRunsThePeopleEvaluationOnlyWhenAPlanExists)
+{
+    // No plan yet: nothing is evaluated.
+    frmSet->Edit1->SetText("5000");
+    frmSet->Button1Click(frmSet->Button1);
+    EXPECT_EQ(internalReputation, 5000);
+    EXPECT_EQ(frmMain->lblAttrak->Caption(), "");
+
+    graphic.NewPlan(0);
+    ASSERT_TRUE(planExists);
+    // Production, cost views and BSP are not re-run: their texts stay.
+    frmMain->lblBSP->SetCaption("unverändert");
+    frmMain->grdTick->SetCell(0, 0, "unverändert");
+    frmSet->Edit1->SetText("7000");
+    frmSet->Button1Click(frmSet->Button1);
+    EXPECT_EQ(frmMain->lblAttrak->Caption(), AttractivenessText(actPlan.attractivenessBase, 7, 0));
+    EXPECT_EQ(frmMain->lblBSP->Caption(), "unverändert");
+    EXPECT_EQ(frmMain->grdTick->Cells(0, 0), "unverändert");
+}
+
+// ---------------------------------------------------------------- the menu's settings command
+
+TEST_F(SideWindowsTest, EinstellungenShowsTheSettingsWindowModallyWithTheStoredValue)
+{
+    graphic.NewPlan(0);
+    dir_.Write("saves.tsr", "100\r\n");
+    internalReputation = 300;  // brought by a colony file
+    frmMain->lblAns->SetCaption("300");
+    const AnsiString attractiveness = frmMain->lblAttrak->Caption();
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        seen = true;
+        EXPECT_TRUE(frmSet->Visible());
+        EXPECT_EQ(frmSet->Edit1->Text(), "100");
+        EXPECT_EQ(internalReputation, 100);
+        EXPECT_EQ(frmMain->lblAns->Caption(), "100");
+        EXPECT_EQ(frmMain->lblAttrak->Caption(), attractiveness) << "no evaluation on showing";
+        EXPECT_TRUE(WaitFor([] { return QApplication::focusWidget() != nullptr; }));
+        EXPECT_EQ(QApplication::focusWidget(), frmSet->Button1->Widget()) << "the button has the focus";
+        ClickPicture(frmSet->Image1);  // closes: the stored value stays in effect
+    });
+    frmMain->AufUpdatesberprfen1->Click();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(frmSet->Visible());
+    EXPECT_EQ(internalReputation, 100);
+    EXPECT_EQ(frmMain->lblAttrak->Caption(), attractiveness);
+}
+
+TEST_F(SideWindowsTest, SpeichernInTheModalWindowSavesClosesAndEvaluates)
+{
+    graphic.NewPlan(0);
+    QTimer::singleShot(0, [&] {
+        frmSet->Edit1->SetText("3000");
+        ClickButton(frmSet->Button1);
+    });
+    frmMain->AufUpdatesberprfen1->Click();
+    EXPECT_FALSE(frmSet->Visible());
+    EXPECT_EQ(TempDir::Read(SettingsFile()), "3000\r\n");
+    EXPECT_EQ(frmMain->lblAns->Caption(), "3000");
+    EXPECT_EQ(frmMain->lblAttrak->Caption(), AttractivenessText(actPlan.attractivenessBase, 3, 0));
+}
+
+// ---------------------------------------------------------------- update check
+
+// A small HTTP server of the test on 127.0.0.1: it answers every request
+// with the set response, or not at all while that is empty.
+class FakeUpdateServer {
+public:
+    FakeUpdateServer()
+    {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections;
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    request->append(socket->readAll());
+                    if (!request->contains("\r\n\r\n")) return;
+                    requests.push_back(request->toStdString());
+                    if (response.empty()) return;  // never answers
+                    socket->write(response.data(), static_cast<qint64>(response.size()));
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    AnsiString Host() const { return "127.0.0.1:" + std::to_string(server_.serverPort()); }
+    int Port() const { return server_.serverPort(); }
+
+    static std::string Page(const std::string& body, const char* status = "200 OK")
+    {
+        return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    std::string response;
+    int connections = 0;
+    std::vector<std::string> requests;
+
+private:
+    QTcpServer server_;
+};
+
+class UpdateCheck : public SideWindowsTest {
+protected:
+    void SetUp() override
+    {
+        SideWindowsTest::SetUp();
+        updateHost = server.Host();
+        frmUpdate->Show();
+    }
+    void TearDown() override
+    {
+        frmUpdate->Close();
+        SideWindowsTest::TearDown();
+    }
+    AnsiString Newer() const { return "Bitte laden sie die neuste Version von " + server.Host(); }
+    void ExpectStopped() const
+    {
+        EXPECT_FALSE(frmUpdate->Animate1->Active());
+        EXPECT_EQ(frmUpdate->Animate1->CurrentFrame(), 8) << "the stop frame";
+        EXPECT_FALSE(frmUpdate->Timer1->Enabled());
+        EXPECT_FALSE(frmUpdate->WebBrowser1->Busy());
+    }
+
+    FakeUpdateServer server;
+};
+
+struct PageCase {
+    const char* name;
+    std::string body;
+    bool current;  // else: newer version; "keine Verbindung" below
+    bool noConnection = false;
+};
+
+class VersionPage : public UpdateCheck, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(VersionPage, FirstLineIsComparedWithTheProgramVersion)
+{
+    const PageCase c = GetParam();
+    server.response = FakeUpdateServer::Page(c.body);
+    ASSERT_EQ(programVersion, "064");
+
+    frmUpdate->Button1Click(frmUpdate->Button1);
+
+    const AnsiString expected = c.noConnection ? AnsiString("keine Verbindung")
+                                : c.current    ? AnsiString("Sie verwenden bereits die aktuelle Version")
+                                               : Newer();
+    EXPECT_EQ(frmUpdate->Label1->Caption(), expected);
+    ExpectStopped();
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].rfind("GET /version.php HTTP/1.1\r\n", 0), 0u) << server.requests[0];
+    EXPECT_NE(server.requests[0].find("Host: " + server.Host() + "\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SideWindows, VersionPage,
+    ::testing::Values(PageCase{"Current", "064", true}, PageCase{"CurrentWithCrLf", "064\r\n", true},
+                      PageCase{"OnlyTheFirstLineCounts", "064\r\n065\r\nEnde\r\n", true},
+                      PageCase{"LoneLineFeed", "064\nmehr", true}, PageCase{"Newer", "065", false},
+                      PageCase{"Older", "063", false}, PageCase{"TrailingBlankCounts", "064 ", false},
+                      PageCase{"UpperCaseEIsNoConnection", "Error 404", false, true},
+                      PageCase{"UpperCaseKIsNoConnection", "Kein Server\r\n064", false, true},
+                      PageCase{"LowerCaseEIsAVersion", "e064", false},
+                      PageCase{"LowerCaseKIsAVersion", "keine Version", false},
+                      PageCase{"BinaryGarbage", std::string("\x00\xff\xfe\x01\r\n", 6), false},
+                      PageCase{"HugePage", std::string(1 << 20, '9'), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheck, ErrorStatusPageIsReadLikeAnyOther)
+{
+    server.response = FakeUpdateServer::Page("Kein Zugriff", "403 Forbidden");
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
+    server.response = FakeUpdateServer::Page("Forbidden", "403 Forbidden");
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    EXPECT_EQ(frmUpdate->Label1->Caption(), Newer());
+}
+
+// Nothing readable: the error of the class library reaches the error box,
+// the result keeps its text, and the check still stops its animation.
+TEST_F(UpdateCheck, PageWithoutAFirstCharacterReachesTheErrorBox)
+{
+    const struct {
+        std::string body;
+        const char* error;
+    } cases[] = {{"", "Listenindex überschreitet das Maximum (0)"},
+                 {"\r\n064\r\n", "Fehler bei Bereichsprüfung"}};
+    for (const auto& c : cases) {
+        UiScript::Reset();
+        frmUpdate->Label1->SetCaption("vorher");
+        server.response = FakeUpdateServer::Page(c.body);
+        ClickButton(frmUpdate->Button1);
+        ASSERT_EQ(UiScript::Log().size(), 1u) << c.error;
+        EXPECT_EQ(UiScript::Log()[0].kind, "Error");
+        EXPECT_EQ(UiScript::Log()[0].text, Ansi(c.error));
+        EXPECT_EQ(frmUpdate->Label1->Caption(), "vorher");
+        ExpectStopped();
+    }
+}
+
+TEST_F(UpdateCheck, ServerThatNeverAnswersTimesOutAsNoConnection)
+{
+    ASSERT_EQ(frmUpdate->Timer1->Interval(), 2000);
+    server.response.clear();
+    bool animated = false;
+    QTimer::singleShot(100, [&] { animated = frmUpdate->Animate1->Active(); });
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    EXPECT_TRUE(animated) << "the animation runs during the wait";
+    EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
+    ExpectStopped();
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
+TEST_F(UpdateCheck, ServerThatIsNotThereIsNoConnection)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    updateHost = "127.0.0.1:" + std::to_string(closed.serverPort());
+    closed.close();
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
+    ExpectStopped();
+}
+
+// Without a configured host, or with anything but a host name, nothing is
+// sent at all.
+TEST_F(UpdateCheck, WithoutAHostSettingNothingIsSent)
+{
+    server.response = FakeUpdateServer::Page("065");
+    const std::string port = std::to_string(server.Port());
+    for (const AnsiString& host :
+         {AnsiString(""), "127.0.0.1:" + port + "/version.php?", "user@127.0.0.1:" + port,
+          "127.0.0.1:" + port + "#", "http://127.0.0.1:" + port, "127.0.0.1:" + port + " ", AnsiString("127.0.0.1:0"),
+          AnsiString("127.0.0.1:99999")}) {
+        updateHost = host;
+        frmUpdate->Label1->SetCaption("");
+        frmUpdate->Button1Click(frmUpdate->Button1);
+        EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung") << host;
+        ExpectStopped();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(server.connections, 0);
+}
+
+TEST_F(UpdateCheck, SecondCheckDuringTheWaitAnswersForBoth)
+{
+    server.response.clear();  // the first request is never answered
+    QTimer::singleShot(100, [&] {
+        server.response = FakeUpdateServer::Page("064");
+        ClickButton(frmUpdate->Button1);
+    });
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    EXPECT_EQ(frmUpdate->Label1->Caption(), "Sie verwenden bereits die aktuelle Version");
+    ExpectStopped();
+    EXPECT_EQ(server.requests.size(), 2u);
+}
+
+TEST_F(UpdateCheck, ShowingTheWindowEmptiesTheResult)
+{
+    server.response = FakeUpdateServer::Page("065");
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    EXPECT_EQ(frmUpdate->Label1->Caption(), Newer());
+    frmUpdate->Close();
+    frmUpdate->Show();
+    EXPECT_EQ(frmUpdate->Label1->Caption(), "");
+}
+
+TEST_F(UpdateCheck, MenuCommandShowsTheUpdateWindowModally)
+{
+    frmUpdate->Close();
+    frmUpdate->Label1->SetCaption("alt");
+    server.response = FakeUpdateServer::Page("064");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        seen = true;
+        EXPECT_TRUE(frmUpdate->Visible());
+        EXPECT_EQ(frmUpdate->Label1->Caption(), "");
+        ClickButton(frmUpdate->Button1);
+        EXPECT_EQ(frmUpdate->Label1->Caption(), "Sie verwenden bereits die aktuelle Version");
+        ClickPicture(frmUpdate->Image1);
+    });
+    frmMain->AufUpdatesberprfen2->Click();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(frmUpdate->Visible());
+}
+
+TEST_F(SideWindowsTest, UpdateWindowDesign)
+{
+    EXPECT_EQ(frmUpdate->Caption(), Ansi("Updateüberprüfung"));
+    EXPECT_EQ(frmUpdate->Label1->Caption(), "");
+    EXPECT_EQ(frmUpdate->Label1->Left(), 16);
+    EXPECT_EQ(frmUpdate->Label1->Top(), 32);
+    EXPECT_EQ(frmUpdate->Label1->Font(), (TFont{"Tahoma", -11, clWhite, fsBold}));
+    EXPECT_EQ(BoundsOf(frmUpdate->Button1), (Bounds{273, 62, 75, 25}));
+    EXPECT_EQ(frmUpdate->Button1->Caption(), Ansi("Überprüfen"));
+    EXPECT_EQ(BoundsOf(frmUpdate->Animate1), (Bounds{248, 66, 16, 16}));
+    EXPECT_FALSE(frmUpdate->Animate1->Active());
+    EXPECT_EQ(frmUpdate->Animate1->StopFrame(), 8);
+    EXPECT_FALSE(frmUpdate->Timer1->Enabled());
+    EXPECT_EQ(frmUpdate->Timer1->Interval(), 2000);
+}
+
+TEST_F(SideWindowsTest, AnimationPlaysWhileActiveAndStandsAtTheStopFrame)
+{
+    TAnimate* animate = frmUpdate->Animate1;
+    EXPECT_EQ(animate->CurrentFrame(), 8);
+    animate->SetActive(true);
+    EXPECT_TRUE(WaitFor([&] { return animate->CurrentFrame() == 3; }));
+    EXPECT_TRUE(WaitFor([&] { return animate->CurrentFrame() == 1; })) << "it loops";
+    animate->SetActive(false);
+    EXPECT_EQ(animate->CurrentFrame(), 8);
+}
+
+// ---------------------------------------------------------------- settings window design
+
+TEST_F(SideWindowsTest, SettingsWindowDesign)
+{
+    EXPECT_EQ(frmSet->Label1->Caption(), "internes Ansehen:");
+    EXPECT_EQ(frmSet->Label1->Left(), 14);
+    EXPECT_EQ(frmSet->Label1->Top(), 40);
+    EXPECT_EQ(frmSet->Label1->Font(), (TFont{"Verdana", -11, clWhite, 0}));
+    EXPECT_EQ(BoundsOf(frmSet->Edit1), (Bounds{124, 37, 121, 21}));
+    EXPECT_EQ(frmSet->Edit1->Text(), "0");
+    EXPECT_EQ(BoundsOf(frmSet->Button1), (Bounds{170, 66, 75, 25}));
+    EXPECT_EQ(frmSet->Button1->Caption(), "Speichern");
+}
+
+// ---------------------------------------------------------------- about window
+
+TEST_F(SideWindowsTest, AboutDisablesTheMainWindowUntilItCloses)
+{
+    for (TNotifyEvent close : {TNotifyEvent([](TObject*) { frmAbout->Button1->Click(); }),
+                               TNotifyEvent([](TObject*) { ClickPicture(frmAbout->Image1); }),
+                               TNotifyEvent([](TObject*) { frmAbout->Close(); })}) {
+        frmMain->About1->Click();
+        EXPECT_FALSE(frmMain->Enabled());
+        EXPECT_FALSE(frmMain->Widget()->isEnabled()) << "the main window takes no input";
+        EXPECT_TRUE(frmAbout->Visible());
+        EXPECT_TRUE(frmAbout->Enabled());
+        close(nullptr);
+        EXPECT_TRUE(frmMain->Enabled());
+        EXPECT_TRUE(frmMain->Widget()->isEnabled());
+        EXPECT_FALSE(frmAbout->Visible());
+    }
+}
+
+TEST_F(SideWindowsTest, AboutWindowDesign)
+{
+    EXPECT_EQ(BoundsOf(frmAbout->Memo1), (Bounds{14, 40, 435, 225}));
+    EXPECT_EQ(BoundsOf(frmAbout->Memo3), (Bounds{14, 294, 435, 127}));
+    EXPECT_EQ(BoundsOf(frmAbout->Memo2), (Bounds{14, 450, 435, 127}));
+    EXPECT_EQ(BoundsOf(frmAbout->Button1), (Bounds{374, 590, 75, 25}));
+    EXPECT_EQ(frmAbout->Button1->Caption(), Ansi("Zurück"));
+    const struct {
+        const TLabel* label;
+        int left, top;
+        const char* text;
+    } labels[] = {{frmAbout->Label5, 14, 276, "Sponsoren:"},
+                  {frmAbout->Label2, 16, 431, "Versionshinweise:"},
+                  {frmAbout->Label3, 12, 595, "Version: "},
+                  {frmAbout->Label4, 70, 595, "0.6.5"}};
+    for (const auto& l : labels) {
+        EXPECT_EQ(l.label->Caption(), l.text);
+        EXPECT_EQ(l.label->Left(), l.left) << l.text;
+        EXPECT_EQ(l.label->Top(), l.top) << l.text;
+        EXPECT_EQ(l.label->Font(), (TFont{"Verdana", -11, clWhite, 0})) << l.text;
+    }
+    EXPECT_EQ(programVersion, "064") << "the about window shows its own version text";
+    for (const TMemo* memo : {frmAbout->Memo1, frmAbout->Memo2, frmAbout->Memo3}) {
+        EXPECT_EQ(memo->Color(), clBlack) << memo->Name;
+        EXPECT_EQ(memo->Font(), (TFont{"Verdana", -12, clWhite, 0})) << memo->Name;
+        EXPECT_FALSE(memo->Text().empty()) << memo->Name;
+        EXPECT_EQ(memo->Widget()->focusPolicy(), Qt::ClickFocus) << "no stop of the tab order";
+    }
+    EXPECT_EQ(frmAbout->Memo1->ScrollBars(), ssNone);
+    EXPECT_EQ(frmAbout->Memo3->ScrollBars(), ssVertical);
+    EXPECT_EQ(frmAbout->Memo2->ScrollBars(), ssVertical);
+    EXPECT_EQ(static_cast<QAbstractScrollArea*>(frmAbout->Memo2->Widget())->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(static_cast<QAbstractScrollArea*>(frmAbout->Memo1->Widget())->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(SideWindowsTest, ReleaseNotesAreBlocksNewestFirst)
+{
+    const std::vector<AnsiString> lines = Lines(frmAbout->Memo2->Text());
+    std::vector<AnsiString> headers;
+    bool blockStart = true;
+    for (const AnsiString& line : lines) {
+        if (line.empty()) {
+            blockStart = true;
+            continue;
+        }
+        if (blockStart) {
+            headers.push_back(line);
+            blockStart = false;
+            continue;
+        }
+    }
+    EXPECT_EQ(headers, (std::vector<AnsiString>{"0.6.5:", "0.6.4:", "0.6.3:", "0.6.2:", "0.6.1:", "0.5.2:", "0.5.1:",
+                                                "RC4:", "RC3:", "RC 2:", "RC 1:", "BETA 2:"}));
+    // The newest block has seven changes, each line beginning with " - ".
+    ASSERT_GE(lines.size(), 9u);
+    for (size_t i = 1; i <= 7; ++i) EXPECT_EQ(lines[i].rfind(" - ", 0), 0u) << lines[i];
+    EXPECT_TRUE(lines[8].empty());
+}
+
+}  // namespace
+
+PLANNER_TEST_MAIN()
