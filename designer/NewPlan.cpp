@@ -7,22 +7,16 @@
 #include "designer/TfrmMain.h"
 #include "plan/CatalogueIndex.h"
 #include "planner/FieldPictures.h"
+#include "planner/PlanetLayout.h"
 
 namespace {
 
 // The boxes follow the planet's size; the window's outer size follows the
-// two boxes alone. The formulas give the OUTER size; our form takes its
-// client size, so the classic frame (borders, title bar, menu bar) is taken
-// off and the client area keeps the margins around the boxes.
+// two boxes alone.
 void LayOut(TfrmMain* f, const InfoPlanet& planet, int planetType)
 {
-    const int C = planet.columns;
-    const int S = planet.surfaceRows;
-    const int O = planet.orbitRows;
-
-    f->grpPlanet->SetBounds(f->grpPlanet->Left(), f->grpPlanet->Top(), 34 * C + 38, 34 * S + 38);
     // The designer's orbit box is 6 pixels shorter than the planner's.
-    f->grpOrbit->SetBounds(f->grpOrbit->Left(), 34 * S + 48, 34 * C + 38, 34 * O + 32);
+    SizeFieldBoxes(f->grpPlanet, f->grpOrbit, planet, 32);
 
     // The large asteroid field shows its surface alone, whatever orbit rows
     // the catalogue gives it; any other type counts the orbit box, shown or
@@ -30,13 +24,9 @@ void LayOut(TfrmMain* f, const InfoPlanet& planet, int planetType)
     const int outerHeight = planetType == largeAsteroidFieldPlanet
                                 ? f->grpPlanet->Height() + 66
                                 : f->grpPlanet->Height() + f->grpOrbit->Height() + 62;
-    const int outerWidth = f->grpPlanet->Width() + 20;
-    const int frameX = 2 * TFrameMetrics::Border;
-    const int frameY = 2 * TFrameMetrics::Border + TFrameMetrics::TitleBar + TFrameMetrics::MenuBar;
-    f->SetClientWidth(outerWidth - frameX);
-    f->SetClientHeight(outerHeight - frameY);
+    SetOuterSize(f, f->grpPlanet->Width() + 20, outerHeight);
 
-    f->grpOrbit->SetVisible(O != 0);
+    f->grpOrbit->SetVisible(planet.orbitRows != 0);
 }
 
 // One column of one side: every field takes the planet's default type as

@@ -6,33 +6,9 @@
 #include "designer/ColonyFile.h"
 #include "designer/Globals.h"
 #include "designer/Graphic.h"
+#include "planner/WindowBuilding.h"
 
 TfrmMain* frmMain = nullptr;
-
-namespace {
-
-TGroupBox* MakeGroupBox(TfrmMain* form, const char* name, int left, int top, int width, int height,
-                        const char* caption)
-{
-    TGroupBox* box = new TGroupBox(form);
-    box->Name = name;
-    box->SetParent(form);
-    box->SetColor(clBlack);
-    box->SetBounds(left, top, width, height);
-    box->SetCaption(Ansi(caption));
-    return box;
-}
-
-TMenuItem* MakeItem(TComponent* owner, TMenuItem* parent, const char* name, const char* caption)
-{
-    TMenuItem* item = new TMenuItem(owner);
-    item->Name = name;
-    item->SetCaption(Ansi(caption));
-    parent->Add(item);
-    return item;
-}
-
-}  // namespace
 
 TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner)
 {
@@ -79,20 +55,10 @@ void TfrmMain::BuildMenu()
     menMain->Images = imlPlanets;
 
     TMenuItem* bar = menMain->Items();
-    Neu1 = MakeItem(this, bar, "Neu1", "Neu");
-    Standardplanet1 = MakeItem(this, Neu1, "Standardplanet1", "Standardplanet");
-    Wstenplanet1 = MakeItem(this, Neu1, "Wstenplanet1", "Wüstenplanet");
-    Felsplanet1 = MakeItem(this, Neu1, "Felsplanet1", "Felsplanet");
-    Lavaplanet1 = MakeItem(this, Neu1, "Lavaplanet1", "Lavaplanet");
-    Eisplanet1 = MakeItem(this, Neu1, "Eisplanet1", "Eisplanet");
-    GemigterPlanet1 = MakeItem(this, Neu1, "GemigterPlanet1", "Gemäßigter Planet");
-    Wasserplanet1 = MakeItem(this, Neu1, "Wasserplanet1", "Wasserplanet");
-    kleinesAsteroidenfeld1 = MakeItem(this, Neu1, "kleinesAsteroidenfeld1", "Kleines Asteroidenfeld");
-    kleinesAsteroidenfeld1->Break = mbBarBreak;  // second column of the submenu
-    Eisasteroid1 = MakeItem(this, Neu1, "Eisasteroid1", "Eisasteroid");
-    GroesAsteroidenfeld1 = MakeItem(this, Neu1, "GroesAsteroidenfeld1", "Großes Asteroidenfeld");
-    Laden1 = MakeItem(this, bar, "Laden1", "Laden");
-    Speichern1 = MakeItem(this, bar, "Speichern1", "Speichern");
+    Neu1 = MakeMenuItem(this, bar, "Neu1", "Neu");
+    MakeNewPlanItems(this);  // with their handlers
+    Laden1 = MakeMenuItem(this, bar, "Laden1", "Laden");
+    Speichern1 = MakeMenuItem(this, bar, "Speichern1", "Speichern");
     Speichern1->SetEnabled(false);  // until the first plan
 
     // The image indexes of the "Neu" items are given by
@@ -116,8 +82,8 @@ void TfrmMain::BuildMenu()
 
 void TfrmMain::BuildControls()
 {
-    grpPlanet = MakeGroupBox(this, "grpPlanet", 8, 8, 377, 208, "Oberfläche");
-    grpOrbit = MakeGroupBox(this, "grpOrbit", 8, 222, 377, 101, "Orbit");
+    grpPlanet = MakeGroupBox(this, this, "grpPlanet", 8, 8, 377, 208, "Oberfläche");
+    grpOrbit = MakeGroupBox(this, this, "grpOrbit", 8, 222, 377, 101, "Orbit");
 }
 
 void TfrmMain::BindEvents()
@@ -125,16 +91,7 @@ void TfrmMain::BindEvents()
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     tmStartup->OnTimer = [this](TObject* s) { tmStartupTimer(s); };
 
-    Standardplanet1->OnClick = [this](TObject* s) { Standardplanet1Click(s); };
-    Wstenplanet1->OnClick = [this](TObject* s) { Wstenplanet1Click(s); };
-    Felsplanet1->OnClick = [this](TObject* s) { Felsplanet1Click(s); };
-    Lavaplanet1->OnClick = [this](TObject* s) { Lavaplanet1Click(s); };
-    Eisplanet1->OnClick = [this](TObject* s) { Eisplanet1Click(s); };
-    GemigterPlanet1->OnClick = [this](TObject* s) { GemigterPlanet1Click(s); };
-    Wasserplanet1->OnClick = [this](TObject* s) { Wasserplanet1Click(s); };
-    kleinesAsteroidenfeld1->OnClick = [this](TObject* s) { kleinesAsteroidenfeld1Click(s); };
-    Eisasteroid1->OnClick = [this](TObject* s) { Eisasteroid1Click(s); };
-    GroesAsteroidenfeld1->OnClick = [this](TObject* s) { GroesAsteroidenfeld1Click(s); };
+    // The ten planet-type items got their handlers with the menu.
     Laden1->OnClick = [this](TObject* s) { Laden1Click(s); };
     Speichern1->OnClick = [this](TObject* s) { Speichern1Click(s); };
 

@@ -1,31 +1,15 @@
 #include "designer/TfrmMain.h"
 #include "designer/WinMain.h"
+#include "planner/ProgramStart.h"
 #include "platform/Forms.h"
 
 int RunDesigner()
 {
-    try {
-        Application->Title = "[QUAV] Brenmark";  // the window's own caption differs
-        Application->CreateForm(frmMain);      // the only form; its constructor fills the catalogue
-        Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e);
-    } catch (...) {
-        Application->ShowException(Exception(""));
-    }
-    return 0;
+    return RunMainWindow("[QUAV] Brenmark",  // the window's own caption differs
+                         [] {
+                             // The only form; its constructor fills the catalogue.
+                             Application->CreateForm(frmMain);
+                         });
 }
 
-int WinMain(int argc, char** argv)
-{
-    try {
-        Application->Initialize(argc, argv);
-    } catch (const Exception& e) {
-        Application->ShowException(e);
-        return 0;
-    } catch (...) {
-        Application->ShowException(Exception(""));
-        return 0;
-    }
-    return RunDesigner();
-}
+int WinMain(int argc, char** argv) { return InitializeAndRun(argc, argv, RunDesigner); }

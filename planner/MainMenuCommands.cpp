@@ -3,6 +3,7 @@
 #include "files/ColonyFile.h"
 #include "files/Screenshot.h"
 #include "plan/Globals.h"
+#include "planner/FileCommands.h"
 #include "planner/Graphic.h"
 #include "planner/TfrmMain.h"
 #include "platform/Dialogs.h"
@@ -10,30 +11,10 @@
 
 void TfrmMain::Laden1Click(TObject*)
 {
-    try {
-        if (!graphic.ConfirmDiscard()) return;
-        if (!OpenDialog1->Execute()) return;
-        LoadColony(OpenDialog1->FileName);
-    } catch (...) {
-        // The player gave up the plan knowingly before the file was chosen;
-        // a file that cannot be opened ends the program without a question.
-        ShowMessage(Ansi("Ungültige Datei!"));
-        unsavedChanges = false;
-        Close();
-    }
+    LoadColonyCommand(this, OpenDialog1, [] { return graphic.ConfirmDiscard(); }, LoadColony, unsavedChanges);
 }
 
-// No guard: a file that cannot be written reaches the default error box,
-// and the plan keeps counting as unsaved.
-void TfrmMain::Speichern1Click(TObject*)
-{
-    if (!SaveDialog1->Execute()) return;
-    AnsiString name = SaveDialog1->FileName;
-    // Only the exact extension counts: "plan.TSRS" becomes "plan.TSRS.tsrs".
-    if (ExtractFileExt(name) != ".tsrs") name += ".tsrs";
-    SaveColony(name);
-    unsavedChanges = false;
-}
+void TfrmMain::Speichern1Click(TObject*) { SaveColonyCommand(SaveDialog1, SaveColony, unsavedChanges); }
 
 // The choice holds for every plan until it is switched again; a new plan
 // touches neither the check mark nor the flag.

@@ -6,22 +6,18 @@
 #include "plan/Globals.h"
 #include "planner/FieldPictures.h"
 #include "planner/Graphic.h"
+#include "planner/PlanetLayout.h"
 #include "planner/TfrmMain.h"
 
 namespace {
 
-// Step 6. The layout formulas give the window's OUTER size; our form takes
-// its client size, so the classic frame (borders, title bar, menu bar) is
-// taken off and the client area keeps the stated margins around the boxes
-// (760 x 756 outside is 752 x 705 inside).
+// Step 6. The window laid out for the planet's size (760 x 756 outside is
+// 752 x 705 inside).
 void LayOut(TfrmMain* f, const InfoPlanet& planet)
 {
-    const int C = planet.columns;
-    const int R = planet.surfaceRows;
     const int O = planet.orbitRows;
 
-    f->grpPlanet->SetBounds(f->grpPlanet->Left(), f->grpPlanet->Top(), 34 * C + 38, 34 * R + 38);
-    f->grpOrbit->SetBounds(f->grpOrbit->Left(), 34 * R + 48, 34 * C + 38, 34 * O + 38);
+    SizeFieldBoxes(f->grpPlanet, f->grpOrbit, planet, 38);
 
     const int tickTop = f->grpPlanet->Height() + 16 + (O != 0 ? f->grpOrbit->Height() : 0);
     f->grpTick->SetTop(tickTop);
@@ -29,12 +25,7 @@ void LayOut(TfrmMain* f, const InfoPlanet& planet)
     f->grpPersons->SetTop(tickTop);
     f->grpInfo->SetTop(tickTop + 252);
 
-    const int outerHeight = tickTop + f->grpTick->Height() + 76;
-    const int outerWidth = f->grpPersons->Left() + f->grpPersons->Width() + 16;
-    const int frameX = 2 * TFrameMetrics::Border;
-    const int frameY = 2 * TFrameMetrics::Border + TFrameMetrics::TitleBar + TFrameMetrics::MenuBar;
-    f->SetClientWidth(outerWidth - frameX);
-    f->SetClientHeight(outerHeight - frameY);
+    SetOuterSize(f, f->grpPersons->Left() + f->grpPersons->Width() + 16, tickTop + f->grpTick->Height() + 76);
     // The 19-pixel status bar lies inside the client area, along its new
     // bottom edge (the platform's bar follows a shown window by itself; a
     // window not shown yet gets no resize events, so place it here).

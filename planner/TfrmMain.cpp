@@ -9,6 +9,7 @@
 #include "plan/Globals.h"
 #include "planner/CommandLine.h"
 #include "planner/Graphic.h"
+#include "planner/WindowBuilding.h"
 #include "sidewindows/TfrmSet.h"
 
 TfrmMain* frmMain = nullptr;
@@ -18,29 +19,10 @@ namespace {
 // A German literal (UTF-8 in the source) as the Windows-1252 text it is.
 AnsiString A(const char* utf8) { return Ansi(utf8); }
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name)
-{
-    T* control = new T(owner);
-    control->Name = name;
-    control->SetParent(parent);
-    control->SetColor(clBlack);
-    return control;
-}
-
-TGroupBox* MakeGroupBox(TComponent* owner, TWinControl* parent, const char* name, int left, int top,
-                        int width, int height, const char* caption)
-{
-    TGroupBox* box = Make<TGroupBox>(owner, parent, name);
-    box->SetBounds(left, top, width, height);
-    box->SetCaption(A(caption));
-    return box;
-}
-
 TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, int left, int top,
                   const char* caption)
 {
-    TLabel* label = Make<TLabel>(owner, parent, name);
+    TLabel* label = MakeControl<TLabel>(owner, parent, name);
     label->SetLeft(left);
     label->SetTop(top);
     label->SetCaption(A(caption));  // AutoSize: the label fits its text
@@ -50,7 +32,7 @@ TLabel* MakeLabel(TComponent* owner, TWinControl* parent, const char* name, int 
 TImage* MakeImage(TComponent* owner, TWinControl* parent, const char* name, int left, int top,
                   int width, int height)
 {
-    TImage* image = Make<TImage>(owner, parent, name);
+    TImage* image = MakeControl<TImage>(owner, parent, name);
     image->SetBounds(left, top, width, height);
     return image;
 }
@@ -77,7 +59,7 @@ TImage* MakePeopleImage(TComponent* owner, TWinControl* parent, const char* name
 TStringGrid* MakeGrid(TComponent* owner, TWinControl* parent, const char* name, int left, int top,
                       int width, int height, int defaultColWidth, int defaultRowHeight)
 {
-    TStringGrid* grid = Make<TStringGrid>(owner, parent, name);
+    TStringGrid* grid = MakeControl<TStringGrid>(owner, parent, name);
     grid->SetBounds(left, top, width, height);
     grid->SetColCount(2);
     grid->SetRowCount(1);
@@ -88,7 +70,7 @@ TStringGrid* MakeGrid(TComponent* owner, TWinControl* parent, const char* name, 
 
 TUpDown* MakeUpDown(TComponent* owner, TWinControl* parent, const char* name, int left, int top)
 {
-    TUpDown* upDown = Make<TUpDown>(owner, parent, name);
+    TUpDown* upDown = MakeControl<TUpDown>(owner, parent, name);
     upDown->SetBounds(left, top, 17, 17);
     upDown->Min = 0;
     upDown->Max = 1000;
@@ -98,19 +80,10 @@ TUpDown* MakeUpDown(TComponent* owner, TWinControl* parent, const char* name, in
 TRadioButton* MakeRadio(TComponent* owner, TWinControl* parent, const char* name, int left, int top,
                         int width, int height, const char* caption)
 {
-    TRadioButton* radio = Make<TRadioButton>(owner, parent, name);
+    TRadioButton* radio = MakeControl<TRadioButton>(owner, parent, name);
     radio->SetBounds(left, top, width, height);
     radio->SetCaption(A(caption));
     return radio;
-}
-
-TMenuItem* MakeItem(TComponent* owner, TMenuItem* parent, const char* name, const char* caption)
-{
-    TMenuItem* item = new TMenuItem(owner);
-    item->Name = name;
-    item->SetCaption(A(caption));
-    parent->Add(item);
-    return item;
 }
 
 }  // namespace
@@ -163,29 +136,19 @@ void TfrmMain::BuildMenu()
     menMain->Images = imlPlanets;
 
     TMenuItem* bar = menMain->Items();
-    Neu1 = MakeItem(this, bar, "Neu1", "Neu");
-    Standardplanet1 = MakeItem(this, Neu1, "Standardplanet1", "Standardplanet");
-    Wstenplanet1 = MakeItem(this, Neu1, "Wstenplanet1", "Wüstenplanet");
-    Felsplanet1 = MakeItem(this, Neu1, "Felsplanet1", "Felsplanet");
-    Lavaplanet1 = MakeItem(this, Neu1, "Lavaplanet1", "Lavaplanet");
-    Eisplanet1 = MakeItem(this, Neu1, "Eisplanet1", "Eisplanet");
-    GemigterPlanet1 = MakeItem(this, Neu1, "GemigterPlanet1", "Gemäßigter Planet");
-    Wasserplanet1 = MakeItem(this, Neu1, "Wasserplanet1", "Wasserplanet");
-    kleinesAsteroidenfeld1 = MakeItem(this, Neu1, "kleinesAsteroidenfeld1", "Kleines Asteroidenfeld");
-    kleinesAsteroidenfeld1->Break = mbBarBreak;  // second column of the submenu
-    Eisasteroid1 = MakeItem(this, Neu1, "Eisasteroid1", "Eisasteroid");
-    GroesAsteroidenfeld1 = MakeItem(this, Neu1, "GroesAsteroidenfeld1", "Großes Asteroidenfeld");
-    Laden1 = MakeItem(this, bar, "Laden1", "Laden");
-    Speichern1 = MakeItem(this, bar, "Speichern1", "Speichern");
+    Neu1 = MakeMenuItem(this, bar, "Neu1", "Neu");
+    MakeNewPlanItems(this);  // with their handlers
+    Laden1 = MakeMenuItem(this, bar, "Laden1", "Laden");
+    Speichern1 = MakeMenuItem(this, bar, "Speichern1", "Speichern");
     Speichern1->SetEnabled(false);  // until the first plan
-    Einstellungen1 = MakeItem(this, bar, "Einstellungen1", "Einstellungen");
+    Einstellungen1 = MakeMenuItem(this, bar, "Einstellungen1", "Einstellungen");
     AlphabetischeSortierung1 =
-        MakeItem(this, Einstellungen1, "AlphabetischeSortierung1", "Alphabetische Sortierung");
+        MakeMenuItem(this, Einstellungen1, "AlphabetischeSortierung1", "Alphabetische Sortierung");
     AlphabetischeSortierung1->SetChecked(false);
-    AufUpdatesberprfen2 = MakeItem(this, Einstellungen1, "AufUpdatesberprfen2", "Auf Updates überprüfen");
-    AufUpdatesberprfen1 = MakeItem(this, Einstellungen1, "AufUpdatesberprfen1", "Einstellungen");
-    Screenshot1 = MakeItem(this, bar, "Screenshot1", "Screenshot");
-    About1 = MakeItem(this, bar, "About1", "About...");
+    AufUpdatesberprfen2 = MakeMenuItem(this, Einstellungen1, "AufUpdatesberprfen2", "Auf Updates überprüfen");
+    AufUpdatesberprfen1 = MakeMenuItem(this, Einstellungen1, "AufUpdatesberprfen1", "Einstellungen");
+    Screenshot1 = MakeMenuItem(this, bar, "Screenshot1", "Screenshot");
+    About1 = MakeMenuItem(this, bar, "About1", "About...");
 
     // The image indexes of the "Neu" items are given by
     // Graphic::LoadImageLists once the list holds the images.
@@ -241,11 +204,11 @@ void TfrmMain::BuildControls()
     udHolodeck = MakeUpDown(this, grpPersons, "udHolodeck", 183, 171);
     udSoldier = MakeUpDown(this, grpPersons, "udSoldier", 183, 219);
     udStudy = MakeUpDown(this, grpPersons, "udStudy", 183, 195);
-    CheckBox1 = Make<TCheckBox>(this, grpPersons, "CheckBox1");
+    CheckBox1 = MakeControl<TCheckBox>(this, grpPersons, "CheckBox1");
     CheckBox1->SetBounds(13, 52, 14, 17);
     CheckBox1->SetCaption("");
     CheckBox1->SetCheckedSilently(false);
-    Edit1 = Make<TEdit>(this, grpPersons, "Edit1");
+    Edit1 = MakeControl<TEdit>(this, grpPersons, "Edit1");
     Edit1->SetBounds(170, 51, 39, 21);
     Edit1->SetColor(clWhite);  // the edit's own window colour
     Edit1->SetFontColor(clBlack);
@@ -287,16 +250,7 @@ void TfrmMain::BindEvents()
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     tmStartup->OnTimer = [this](TObject* s) { tmStartupTimer(s); };
 
-    Standardplanet1->OnClick = [this](TObject* s) { Standardplanet1Click(s); };
-    Wstenplanet1->OnClick = [this](TObject* s) { Wstenplanet1Click(s); };
-    Felsplanet1->OnClick = [this](TObject* s) { Felsplanet1Click(s); };
-    Lavaplanet1->OnClick = [this](TObject* s) { Lavaplanet1Click(s); };
-    Eisplanet1->OnClick = [this](TObject* s) { Eisplanet1Click(s); };
-    GemigterPlanet1->OnClick = [this](TObject* s) { GemigterPlanet1Click(s); };
-    Wasserplanet1->OnClick = [this](TObject* s) { Wasserplanet1Click(s); };
-    kleinesAsteroidenfeld1->OnClick = [this](TObject* s) { kleinesAsteroidenfeld1Click(s); };
-    Eisasteroid1->OnClick = [this](TObject* s) { Eisasteroid1Click(s); };
-    GroesAsteroidenfeld1->OnClick = [this](TObject* s) { GroesAsteroidenfeld1Click(s); };
+    // The ten planet-type items got their handlers with the menu.
     Laden1->OnClick = [this](TObject* s) { Laden1Click(s); };
     Speichern1->OnClick = [this](TObject* s) { Speichern1Click(s); };
     AlphabetischeSortierung1->OnClick = [this](TObject* s) { AlphabetischeSortierung1Click(s); };

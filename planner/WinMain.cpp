@@ -1,31 +1,6 @@
-// The planner's program file: WinMain (planner/WinMainLib.cpp) behind a
-// check for a display, without which the window system cannot start.
-#include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-
+// The planner's program file: WinMain (planner/WinMainLib.cpp) behind a check for
+// a display, without which the window system cannot start.
 #include "planner/WinMain.h"
+#include "planner/ProgramStart.h"
 
-namespace {
-
-bool HasDisplay()
-{
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!HasDisplay()) {
-        std::fprintf(stderr,
-                     "planner: no display found (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are not set).\n"
-                     "Start the planner from a desktop session, or set QT_QPA_PLATFORM=offscreen.\n");
-        return 1;
-    }
-    return WinMain(argc, argv);
-}
+int main(int argc, char** argv) { return StartWithDisplay("planner", WinMain, argc, argv); }

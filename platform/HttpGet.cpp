@@ -1,7 +1,6 @@
 // HTTP GET on Qt's network access, which works through the event loop.
 #include "HttpGet.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,18 +13,13 @@ namespace {
 
 constexpr int kMaxRedirects = 3;
 
-// One manager serves every request of the program; it lives as long as
-// the Qt application.
-QNetworkAccessManager& Manager()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
-}
-
 }  // namespace
 
 struct THttpGet::Impl {
+    // Each fetcher has its own manager: destroying it stops the network
+    // thread it runs, so no request is still working in the background
+    // while the program exits.
+    std::unique_ptr<QNetworkAccessManager> manager;
     QPointer<QNetworkReply> reply;
     bool answered = false;
     AnsiString text;
@@ -47,13 +41,20 @@ struct THttpGet::Impl {
         if (!old) return;
         QObject::disconnect(old, nullptr, nullptr, nullptr);
         old->abort();
-        DeleteSafely(old);
+        // The network layer may still hold queued work for a reply it has
+        // just aborted; deleting it at once can let that work reach a freed
+        // object, so it goes when control is back in the event loop.
+        old->deleteLater();
     }
 };
 
 THttpGet::THttpGet(TComponent* owner) : TComponent(owner), d(std::make_unique<Impl>()) {}
 
-THttpGet::~THttpGet() { d->Drop(); }
+THttpGet::~THttpGet()
+{
+    d->Drop();
+    d->manager.reset();
+}
 
 void THttpGet::Get(const AnsiString& url)
 {
@@ -63,7 +64,8 @@ void THttpGet::Get(const AnsiString& url)
     QNetworkRequest request(QUrl(QStr(url)));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
-    QNetworkReply* reply = Manager().get(request);
+    if (!d->manager) d->manager = std::make_unique<QNetworkAccessManager>();
+    QNetworkReply* reply = d->manager->get(request);
     d->reply = reply;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
         d->Take(reply);

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 #include "Controls.h"
 #include "Forms.h"
@@ -53,7 +54,30 @@ protected:
         TStringGrid* grid = Grid();
         if (!grid) return;
         QPainter p(viewport());
-        p.fillRect(viewport()->rect(), ToQColor(grid->Color()));
+        // Draw handlers may set column widths and row heights while they
+        // paint; cells painted before such a change stand at the old places,
+        // so the grid is painted again until its geometry holds still.
+        for (int pass = 0; pass < 3; ++pass) {
+            const std::vector<int> before = Geometry(grid);
+            p.fillRect(viewport()->rect(), ToQColor(grid->Color()));
+            if (!PaintCells(p, grid)) return;  // the handler destroyed the grid
+            if (Geometry(grid) == before) break;
+        }
+    }
+
+private:
+    // Column widths, then row heights.
+    static std::vector<int> Geometry(const TStringGrid* grid)
+    {
+        std::vector<int> sizes;
+        for (int col = 0; col < grid->ColCount(); ++col) sizes.push_back(grid->ColWidths(col));
+        for (int row = 0; row < grid->RowCount(); ++row) sizes.push_back(grid->RowHeights(row));
+        return sizes;
+    }
+
+    // False when a draw handler destroyed the grid.
+    bool PaintCells(QPainter& p, TStringGrid* grid)
+    {
         const int w = viewport()->width(), h = viewport()->height();
         const int top = TopRow();
         for (int row = top; row < grid->RowCount(); ++row) {
@@ -63,12 +87,12 @@ protected:
                 const TRect r = grid->CellRect(col, row);
                 if (r.Left >= w) break;
                 PaintCell(p, grid, col, row, r);
-                if (Grid() != grid) return;  // the handler destroyed the grid
+                if (Grid() != grid) return false;
             }
         }
+        return true;
     }
 
-private:
     void PaintCell(QPainter& p, TStringGrid* grid, int col, int row, const TRect& r)
     {
         TCanvas canvas;

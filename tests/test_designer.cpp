@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "NoDisplayRun.h"
+#include "PictureMatch.h"
 #include "TempDir.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Info.h"
@@ -57,24 +59,6 @@ TImage* Frame(int c, int r, bool onSurface = true)
 }
 int& Current(int c, int r) { return actPlan.fields.surface[c][r].fieldType; }
 int& Initial(int c, int r) { return actPlan.initialFields.surface[c][r].fieldType; }
-
-bool SamePixels(const TBitmap& a, const TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    return true;
-}
-
-// The image of the list that a picture shows, -1 when none matches.
-int ImageIndexOf(const TImage* picture, const TImageList* list)
-{
-    if (!picture || !picture->Bitmap()) return -1;
-    for (int i = 0; i < list->Count(); ++i)
-        if (SamePixels(*picture->Bitmap(), list->Images[static_cast<size_t>(i)])) return i;
-    return -1;
-}
 
 int CountImagesOwnedByTheWindow()
 {
@@ -429,14 +413,9 @@ TEST(DesignerWinMain, MissingPlanetFileShowsOneErrorAndEnds)
 #ifdef DESIGNER_EXE
 TEST(DesignerWinMain, WithoutDisplayTheDesignerExitsWithAMessage)
 {
-    const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + DESIGNER_EXE + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
+    int status = 0;
+    ASSERT_NO_FATAL_FAILURE(RunWithoutDisplay(DESIGNER_EXE, output, status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(output.find("no display"), std::string::npos) << output;

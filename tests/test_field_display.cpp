@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PictureMatch.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "catalogue/Info.h"
@@ -55,24 +56,6 @@ void WriteGif(const std::string& file, int w, int h, unsigned char fill, const s
     for (int y = 0; y < h; ++y) EGifPutLine(gif, pixels.data() + static_cast<size_t>(y * w), w);
     GifFreeMapObject(map);
     EGifCloseFile(gif, &error);
-}
-
-bool SamePixels(const TBitmap& a, const TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    return true;
-}
-
-// The image of the list that a picture shows, -1 when none matches.
-int ImageIndexOf(const TImage* picture, const TImageList* list)
-{
-    if (!picture || !picture->Bitmap()) return -1;
-    for (int i = 0; i < list->Count(); ++i)
-        if (SamePixels(*picture->Bitmap(), list->Images[static_cast<size_t>(i)])) return i;
-    return -1;
 }
 
 PictureCell& SurfaceCell(int c, int r) { return actPlan.pictures.surface[c][r]; }

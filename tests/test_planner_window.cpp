@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "NoDisplayRun.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "catalogue/Info.h"
@@ -465,14 +466,9 @@ TEST(WinMain, MissingRessourceFileShowsOneErrorAndEnds)
 #ifdef PLANNER_EXE
 TEST(WinMain, WithoutDisplayThePlannerExitsWithAMessage)
 {
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
-                                PLANNER_EXE + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
+    int status = 0;
+    ASSERT_NO_FATAL_FAILURE(RunWithoutDisplay(PLANNER_EXE, output, status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(output.find("no display"), std::string::npos) << output;

@@ -530,6 +530,22 @@ TEST_F(Grid, HandlerGetsClientRectanglesAndPaintsThroughTheCanvas)
     EXPECT_EQ(shot.pixel(190, 90), qRgb(0, 0, 0));   // below the rows
 }
 
+// A handler that widens the caption column while it paints a value cell
+// (as the result grids do) must not leave the cells painted before at their
+// old places: one grab shows the settled layout.
+TEST_F(Grid, WidthsSetWhilePaintingTakeEffectInTheSamePicture)
+{
+    grid->OnDrawCell = [&](TObject*, int col, int, TRect rect, TCanvas& canvas) {
+        if (col == 1 && grid->ColWidths(0) != 120) grid->SetColWidth(0, 120);
+        canvas.Brush.Color = col == 0 ? clRed : clGreen;
+        canvas.FillRect(rect);
+    };
+    const QImage shot = grid->Widget()->grab().toImage();
+    EXPECT_EQ(grid->ColWidths(0), 120);
+    EXPECT_EQ(shot.pixel(100, 8), qRgb(255, 0, 0));   // row 0's caption reaches 120
+    EXPECT_EQ(shot.pixel(130, 8), qRgb(0, 128, 0));   // row 0's value starts there
+}
+
 TEST_F(Grid, RowCountKeepsTheTextsOfRowsThatRemain)
 {
     grid->SetRowCount(2);

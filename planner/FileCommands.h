@@ -1,0 +1,24 @@
+#pragma once
+// "Laden" and "Speichern" of both main windows: the same guard, question,
+// dialog and extension rule around each program's own colony reader and
+// writer.
+#include <functional>
+
+#include "platform/AnsiString.h"
+
+class TForm;
+class TOpenDialog;
+class TSaveDialog;
+
+using ColonyFileAction = void (*)(const AnsiString& fileName);
+
+// Asks confirmDiscard, then the open dialog, then reads the file chosen.
+// Any error on the way shows "Ungültige Datei!" and closes `form` with
+// unsavedChanges cleared, so no question follows.
+void LoadColonyCommand(TForm* form, TOpenDialog* dialog, const std::function<bool()>& confirmDiscard,
+                       ColonyFileAction loadColony, bool& unsavedChanges);
+
+// The save dialog, then writes the file (".tsrs" appended unless the name
+// ends in exactly ".tsrs") and clears unsavedChanges. No guard: an error
+// leaves this function and unsavedChanges as it was.
+void SaveColonyCommand(TSaveDialog* dialog, ColonyFileAction saveColony, bool& unsavedChanges);
