@@ -50,16 +50,7 @@ void TfrmMain::BuildMenu()
     imlFields = imlFieldsStore_.get();
     imlOthers = imlOthersStore_.get();
 
-    menMain = new TMainMenu(this);
-    menMain->Name = "menMain";
-    menMain->Images = imlPlanets;
-
-    TMenuItem* bar = menMain->Items();
-    Neu1 = MakeMenuItem(this, bar, "Neu1", "Neu");
-    MakeNewPlanItems(this);  // with their handlers
-    Laden1 = MakeMenuItem(this, bar, "Laden1", "Laden");
-    Speichern1 = MakeMenuItem(this, bar, "Speichern1", "Speichern");
-    Speichern1->SetEnabled(false);  // until the first plan
+    MakeColonyMenu(this);
 
     // The image indexes of the "Neu" items are given by
     // Graphic::LoadImageLists once the list holds the images.
@@ -75,9 +66,7 @@ void TfrmMain::BuildMenu()
     saveDialogStore_ = std::make_unique<TSaveDialog>();
     OpenDialog1 = openDialogStore_.get();
     SaveDialog1 = saveDialogStore_.get();
-    OpenDialog1->Filter = "TessaranSaves|*.tsrs";
-    SaveDialog1->Filter = "TessaranSaves|*.tsrs";
-    SaveDialog1->DefaultExt = "";  // no default extension
+    SetColonyFileFilters(*OpenDialog1, *SaveDialog1);
 }
 
 void TfrmMain::BuildControls()

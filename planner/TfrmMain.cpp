@@ -131,16 +131,7 @@ void TfrmMain::BuildMenu()
     imlFields = imlFieldsStore_.get();
     imlOthers = imlOthersStore_.get();
 
-    menMain = new TMainMenu(this);
-    menMain->Name = "menMain";
-    menMain->Images = imlPlanets;
-
-    TMenuItem* bar = menMain->Items();
-    Neu1 = MakeMenuItem(this, bar, "Neu1", "Neu");
-    MakeNewPlanItems(this);  // with their handlers
-    Laden1 = MakeMenuItem(this, bar, "Laden1", "Laden");
-    Speichern1 = MakeMenuItem(this, bar, "Speichern1", "Speichern");
-    Speichern1->SetEnabled(false);  // until the first plan
+    TMenuItem* bar = MakeColonyMenu(this);
     Einstellungen1 = MakeMenuItem(this, bar, "Einstellungen1", "Einstellungen");
     AlphabetischeSortierung1 =
         MakeMenuItem(this, Einstellungen1, "AlphabetischeSortierung1", "Alphabetische Sortierung");
@@ -169,9 +160,7 @@ void TfrmMain::BuildMenu()
     OpenDialog1 = openDialogStore_.get();
     SaveDialog1 = saveDialogStore_.get();
     SavePictureDialog1 = savePictureDialogStore_.get();
-    OpenDialog1->Filter = "TessaranSaves|*.tsrs";
-    SaveDialog1->Filter = "TessaranSaves|*.tsrs";
-    SaveDialog1->DefaultExt = "";  // no default extension
+    SetColonyFileFilters(*OpenDialog1, *SaveDialog1);
     SavePictureDialog1->Filter = "JPEG-Grafikdatei (*.jpeg)|*.jpeg";
 }
 

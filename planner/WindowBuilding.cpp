@@ -32,3 +32,10 @@ const NewPlanItemText newPlanItemTexts[10] = {
     {"Eisasteroid1", "Eisasteroid"},
     {"GroesAsteroidenfeld1", "Großes Asteroidenfeld"},
 };
+
+void SetColonyFileFilters(TOpenDialog& open, TSaveDialog& save)
+{
+    open.Filter = "TessaranSaves|*.tsrs";
+    save.Filter = "TessaranSaves|*.tsrs";
+    save.DefaultExt = "";
+}

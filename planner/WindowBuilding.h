@@ -3,6 +3,7 @@
 // design's names, group boxes, menu items, and the ten planet-type items
 // under "Neu" that both menus carry.
 #include "platform/Controls.h"
+#include "platform/Dialogs.h"
 #include "platform/Menus.h"
 
 // A control of type T named `name`, owned by `owner`, inside `parent`, black.
@@ -66,3 +67,25 @@ void MakeNewPlanItems(Form* form)
         item->OnClick = [form, handler](TObject* s) { (form->*handler)(s); };
     }
 }
+
+// The start of both main menus: the menu showing the planet icons, "Neu"
+// with the ten planet types, "Laden" and "Speichern" (disabled until the
+// first plan). Returns the menu bar for the window's further items.
+template <class Form>
+TMenuItem* MakeColonyMenu(Form* form)
+{
+    form->menMain = new TMainMenu(form);
+    form->menMain->Name = "menMain";
+    form->menMain->Images = form->imlPlanets;
+    TMenuItem* bar = form->menMain->Items();
+    form->Neu1 = MakeMenuItem(form, bar, "Neu1", "Neu");
+    MakeNewPlanItems(form);  // with their handlers
+    form->Laden1 = MakeMenuItem(form, bar, "Laden1", "Laden");
+    form->Speichern1 = MakeMenuItem(form, bar, "Speichern1", "Speichern");
+    form->Speichern1->SetEnabled(false);
+    return bar;
+}
+
+// The filters of the colony file dialogs; the save dialog adds no
+// extension of its own ("Speichern" decides about ".tsrs").
+void SetColonyFileFilters(TOpenDialog& open, TSaveDialog& save);
