@@ -23,8 +23,8 @@ inline void StartApplication()
 {
     static const bool started = [] {
         InitializeForTests();
-        const AnsiString exe = AnsiString(ORVALIS_BIN_DIR) + "/planner";
-        SetCommandLine(std::vector<AnsiString>{exe});
+        const FilePath exe = FilePath::FromOsBytes(ORVALIS_BIN_DIR "/planner");
+        SetCommandLine(std::vector<FilePath>{exe});
         SetExeName(exe);
         return true;
     }();

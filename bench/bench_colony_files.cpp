@@ -36,16 +36,16 @@ struct BenchFolder {
 // The main window with the sample catalogue, built once and never shown,
 // and the colony file of the fully built largest planet; both stay until
 // the program ends.
-const AnsiString& PlanFile()
+const FilePath& PlanFile()
 {
     static const BenchFolder folder;
-    static const AnsiString file = [] {
+    static const FilePath file = [] {
         StartMainWindow();
         // The field types stay those the new plan took from the planet.
         graphic.NewPlan(LargestPlanet());
         BuildEveryField(actPlan.fields.surface);
         BuildEveryField(actPlan.fields.orbit);
-        const AnsiString name = FromOsPath(folder.path) + "/plan.tsrs";
+        const FilePath name = FilePath::FromOsBytes(folder.path) + "/plan.tsrs";
         SaveColony(name);
         return name;
     }();
@@ -66,7 +66,7 @@ BENCHMARK(BM_ParseColony);
 
 void BM_LoadColony(benchmark::State& state)
 {
-    const AnsiString& file = PlanFile();
+    const FilePath& file = PlanFile();
     for (auto _ : state) {
         LoadColony(file);
         benchmark::DoNotOptimize(actPlan.reputationGrowth);
@@ -77,9 +77,9 @@ BENCHMARK(BM_LoadColony);
 
 void BM_SaveColony(benchmark::State& state)
 {
-    const AnsiString file = PlanFile();
+    const FilePath file = PlanFile();
     LoadColony(file);
-    const AnsiString copy = ExtractFilePath(file) + "copy.tsrs";
+    const FilePath copy = ExtractFilePath(file) + "copy.tsrs";
     for (auto _ : state) SaveColony(copy);
 }
 BENCHMARK(BM_SaveColony);

@@ -14,10 +14,12 @@ constexpr int kHeadLines = 15;
 // keeps such a block from allocating millions of empty columns.
 constexpr std::int64_t kMaxColumns = 10000;
 
-[[noreturn]] void Reject(const AnsiString& fileName, std::int64_t line, const AnsiString& reason)
+// `line` is the index in the list; the player counts lines from 1, as an
+// editor shows them.
+[[noreturn]] void Reject(const FilePath& fileName, std::int64_t line, const UnicodeString& reason)
 {
     throw Exception(Format("Ungültige Planetendatei %s: Zeile %d: %s",
-                           {fileName, std::to_string(line), reason}));
+                           {fileName, std::to_string(line + 1), reason}));
 }
 
 }  // namespace
@@ -27,7 +29,7 @@ constexpr std::int64_t kMaxColumns = 10000;
 // The line "!" ends the list of blocks; nothing after it is read.
 void LoadPlanets(PlanetValues values)
 {
-    const AnsiString fileName = ProgramFolder() + "planets.tsr";
+    const FilePath fileName = ProgramFolder().Join("planets.tsr");
     TStringList lines;
     lines.LoadFromFile(fileName);
 
@@ -44,7 +46,7 @@ void LoadPlanets(PlanetValues values)
 
     while (at(cursor) != "!") {
         if (type == kPlanetCount)
-            Reject(fileName, cursor, Ansi("mehr als 10 Planetentypen vor der Zeile \"!\""));
+            Reject(fileName, cursor, "mehr als 10 Planetentypen vor der Zeile \"!\"");
         InfoPlanet& p = info.planet[type];
         p.name = at(cursor);
         p.image = at(cursor + 1);

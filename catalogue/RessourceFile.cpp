@@ -6,7 +6,7 @@
 void LoadRessources()
 {
     TStringList lines;
-    lines.LoadFromFile(ProgramFolder() + "ressources.tsr");
+    lines.LoadFromFile(ProgramFolder().Join("ressources.tsr"));
     for (int r = 0; r < kRessourceCount; ++r) {
         info.ressource[r].name = lines[2 * r];
         info.ressource[r].image = lines[2 * r + 1];

@@ -103,7 +103,7 @@ void ApplyInitialTypes(const FieldGrid& types, FieldCells& fields)
 
 }  // namespace
 
-void LoadColony(const AnsiString& fileName)
+void LoadColony(const FilePath& fileName)
 {
     TStringList lines;
     lines.LoadFromFile(fileName);

@@ -25,7 +25,7 @@ void AddRecord(TStringList& lines, const Field& field)
 
 }  // namespace
 
-void SaveColony(const AnsiString& fileName)
+void SaveColony(const FilePath& fileName)
 {
     TStringList lines;
     lines.Add(programVersion);

@@ -100,8 +100,8 @@ void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
     // Any non-empty first argument is a colony file; later ones are
     // ignored, and there is no batch mode. No handler: a file that cannot
     // be read reaches the default error box and the designer stays open.
-    const AnsiString fileName = ParamStr(1);
-    if (!fileName.empty()) LoadColony(fileName);
+    const FilePath fileName = ParamStr(1);
+    if (!fileName.IsEmpty()) LoadColony(fileName);
 }
 
 void TfrmMain::FormClose(TObject* /*Sender*/, TCloseAction& Action)

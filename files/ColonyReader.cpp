@@ -75,7 +75,7 @@ void RebuildMaximaAndMarkers()
 
 }  // namespace
 
-void LoadColony(const AnsiString& fileName)
+void LoadColony(const FilePath& fileName)
 {
     TStringList lines;
     lines.LoadFromFile(fileName);

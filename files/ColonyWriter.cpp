@@ -38,7 +38,7 @@ void AddRecord(TStringList& lines, const Field& field, const CostCell& costs)
 
 }  // namespace
 
-void SaveColony(const AnsiString& fileName)
+void SaveColony(const FilePath& fileName)
 {
     TStringList lines;
     lines.Add(programVersion);

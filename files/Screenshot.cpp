@@ -6,7 +6,7 @@
 #include "platform/SysUtils.h"
 #include "platform/WindowCapture.h"
 
-void SaveScreenshot(const AnsiString& fileName, bool showSuccess)
+void SaveScreenshot(const FilePath& fileName, bool showSuccess)
 {
     // A window that cannot be captured is the caller's error: the menu shows
     // the default error box, the batch mode stops before it closes.
@@ -15,11 +15,11 @@ void SaveScreenshot(const AnsiString& fileName, bool showSuccess)
         TJPEGImage jpeg;
         jpeg.Assign(picture);
         // Only the exact extension counts: "plan.JPEG" becomes "plan.JPEG.jpeg".
-        const AnsiString target = ExtractFileExt(fileName) == ".jpeg" ? fileName : fileName + ".jpeg";
+        const FilePath target = ExtractFileExt(fileName) == ".jpeg" ? fileName : fileName + ".jpeg";
         jpeg.SaveToFile(target);
-        if (showSuccess) ShowMessage(Ansi("Screenshot konnte erfolgreich gespeichert werden!"));
+        if (showSuccess) ShowMessage("Screenshot konnte erfolgreich gespeichert werden!");
     } catch (...) {
         // The name as the player or the command line gave it.
-        ShowMessage(Ansi("Screenshot konnte nicht gespeichert werden! (") + fileName + ")");
+        ShowMessage(Format("Screenshot konnte nicht gespeichert werden! (%s)", {fileName}));
     }
 }

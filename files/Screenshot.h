@@ -1,6 +1,6 @@
 #pragma once
 // The JPEG picture of the planner's main window.
-#include "platform/AnsiString.h"
+#include "platform/FilePath.h"
 
 // Saves the main window as the screen shows it (frame, title bar and menu
 // bar, at the window's outer size) as a JPEG file: under `fileName` when its
@@ -8,4 +8,4 @@
 // of success when `showSuccess`, and of any failure to convert or write the
 // picture, in a message box; only an error while capturing the window
 // reaches the caller.
-void SaveScreenshot(const AnsiString& fileName, bool showSuccess);
+void SaveScreenshot(const FilePath& fileName, bool showSuccess);

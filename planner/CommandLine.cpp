@@ -4,8 +4,8 @@
 
 StartupCommand ReadStartupCommand()
 {
-    const AnsiString a1 = ParamStr(1);
+    const FilePath a1 = ParamStr(1);
     if (a1 == "IMAGES") return {StartupCommand::Batch, ParamStr(2)};
-    if (!a1.empty()) return {StartupCommand::OpenColony, a1};
-    return {StartupCommand::None, ""};
+    if (!a1.IsEmpty()) return {StartupCommand::OpenColony, a1};
+    return {StartupCommand::None, FilePath()};
 }

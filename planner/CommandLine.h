@@ -1,6 +1,6 @@
 #pragma once
 // The planner's command line as the start-up step reads it.
-#include "platform/AnsiString.h"
+#include "platform/FilePath.h"
 
 struct StartupCommand {
     enum Kind {
@@ -9,7 +9,7 @@ struct StartupCommand {
         Batch,       // first argument exactly "IMAGES": open the second, save its picture, close
     };
     Kind kind = None;
-    AnsiString fileName;  // the colony file (empty for None; may be empty for Batch)
+    FilePath fileName;  // the colony file (empty for None; may be empty for Batch)
 };
 
 // From ParamStr(1) and ParamStr(2). "IMAGES" is compared exactly and

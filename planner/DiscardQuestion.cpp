@@ -5,6 +5,6 @@
 bool AskToDiscard(bool unsavedChanges)
 {
     if (!unsavedChanges) return true;
-    return MessageBox(Ansi("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"),
+    return MessageBox("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?",
                       "Warnung", MB_YESNO) == IDYES;
 }

@@ -15,6 +15,7 @@
 #include "plan/Globals.h"
 #include "planner/FieldPictures.h"
 #include "planner/Graphic.h"
+#include "planner/ImageListLoading.h"
 #include "planner/TfrmMain.h"
 #include "platform/SysUtils.h"
 
@@ -80,10 +81,8 @@ void Graphic::DrawBuilding(int column, int row, int building, bool onSurface)
     // 1. The building's picture below the folder of the field's current
     // type; read first, so that a failure changes nothing. The GIF
     // component's error goes to the caller.
-    const AnsiString path = NativePath(ProgramFolder() + "images\\" + info.field[field.fieldType].image + "\\" +
-                                       info.building[building].image + "\\0.gif");
     auto gif = std::make_unique<TGIFImage>();
-    gif->LoadFromFile(path);
+    gif->LoadFromFile(ImagePath(info.field[field.fieldType].image + "\\" + info.building[building].image + "\\0.gif"));
 
     // 2. to 4. The new frame and content pictures.
     const int base = field.built && field.active ? kActiveOverlay : kInactiveOverlay;

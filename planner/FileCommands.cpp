@@ -14,7 +14,7 @@ void LoadColonyCommand(TForm* form, TOpenDialog* dialog, const std::function<boo
     } catch (...) {
         // The player gave up the plan knowingly before the file was chosen;
         // a file that cannot be read ends the program without a question.
-        ShowMessage(Ansi("Ungültige Datei!"));
+        ShowMessage("Ungültige Datei!");
         unsavedChanges = false;
         form->Close();
     }
@@ -25,7 +25,7 @@ void LoadColonyCommand(TForm* form, TOpenDialog* dialog, const std::function<boo
 void SaveColonyCommand(TSaveDialog* dialog, ColonyFileAction saveColony, bool& unsavedChanges)
 {
     if (!dialog->Execute()) return;
-    AnsiString name = dialog->FileName;
+    FilePath name = dialog->FileName;
     // Only the exact extension counts: "plan.TSRS" becomes "plan.TSRS.tsrs".
     if (ExtractFileExt(name) != ".tsrs") name += ".tsrs";
     saveColony(name);

@@ -4,13 +4,13 @@
 // writer.
 #include <functional>
 
-#include "platform/AnsiString.h"
+#include "platform/FilePath.h"
 
 class TForm;
 class TOpenDialog;
 class TSaveDialog;
 
-using ColonyFileAction = void (*)(const AnsiString& fileName);
+using ColonyFileAction = void (*)(const FilePath& fileName);
 
 // Asks confirmDiscard, then the open dialog, then reads the file chosen.
 // Any error on the way shows "Ungültige Datei!" and closes `form` with

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/AnsiString.h"
+#include "platform/FilePath.h"
 
 class TImage;
 class TImageList;
@@ -25,7 +26,7 @@ public:
     void SetStatus(int panel, const AnsiString& text);
 
     // Image lists and icons, filled once at start-up.
-    void AddGif(const AnsiString& path, TImageList* list, int size);
+    void AddGif(const FilePath& path, TImageList* list, int size);
     void LoadImageLists();
     void LoadIcons();
     // Starts a new plan of a planet type.

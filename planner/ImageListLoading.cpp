@@ -5,9 +5,9 @@
 #include "platform/Menus.h"
 #include "platform/SysUtils.h"
 
-AnsiString ImagePath(const AnsiString& name) { return NativePath(ProgramFolder() + "images\\" + name); }
+FilePath ImagePath(const AnsiString& name) { return ProgramFolder().Join("images\\" + name); }
 
-void AddGifImage(const AnsiString& path, TImageList* list, int size)
+void AddGifImage(const FilePath& path, TImageList* list, int size)
 {
     // Read, copy at its own size, cut or pad to size x size at the top left
     // (never scaled), add without mask; both released on return.

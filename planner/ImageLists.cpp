@@ -41,7 +41,7 @@ TImage* MakeIcon(TWinControl* box)
 
 }  // namespace
 
-void Graphic::AddGif(const AnsiString& path, TImageList* list, int size) { AddGifImage(path, list, size); }
+void Graphic::AddGif(const FilePath& path, TImageList* list, int size) { AddGifImage(path, list, size); }
 
 void Graphic::LoadImageLists()
 {

@@ -28,7 +28,7 @@ void TfrmMain::AlphabetischeSortierung1Click(TObject*)
 void TfrmMain::Screenshot1Click(TObject*)
 {
     if (!SavePictureDialog1->Execute()) {
-        ShowMessage(Ansi("Screenshot konnte nicht gespeichert werden!"));
+        ShowMessage("Screenshot konnte nicht gespeichert werden!");
         return;
     }
     SaveScreenshot(SavePictureDialog1->FileName, true);

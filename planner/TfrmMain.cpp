@@ -315,7 +315,7 @@ void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
         LoadColony(command.fileName);
         // The picture must never replace the colony file just read: a file
         // named "*.jpeg" keeps its name and the picture gets ".jpeg" appended.
-        const AnsiString& colony = command.fileName;
+        const FilePath& colony = command.fileName;
         SaveScreenshot(ExtractFileExt(colony) == ".jpeg" ? colony + ".jpeg" : colony, false);
         Close();  // ends the program (opening a file leaves unsavedChanges false)
         break;

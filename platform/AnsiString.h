@@ -1,7 +1,9 @@
 #pragma once
-// Every text of the programs is a byte string in Windows-1252, as the game's
-// catalogue and colony files are. Source literals are UTF-8 and pass through
-// Ansi() once; conversion to Unicode happens only where a text reaches Qt.
+// The programs' texts (captions, the catalogue, the contents of their files)
+// are byte strings in Windows-1252, as the game's catalogue and colony files
+// are. Source literals are UTF-8 and pass through Ansi() once; conversion to
+// Unicode happens only where a text reaches Qt. File names (FilePath.h) and
+// what the boxes show (UnicodeString.h) have types of their own.
 #include <string>
 
 using AnsiString = std::string;

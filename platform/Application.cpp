@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
+#include <string>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -28,6 +31,19 @@ void CreateQtApplication(int& argc, char** argv)
     // FormatSettings).
     std::setlocale(LC_NUMERIC, "C");
 }
+// The running program file as the file system names it: the kernel's link
+// gives its bytes unchanged, Qt's answer (a text) serves where there is none.
+FilePath RunningProgramFile()
+{
+    std::string link(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", link.data(), link.size());
+    if (length > 0 && static_cast<size_t>(length) < link.size()) {
+        link.resize(static_cast<size_t>(length));
+        return FilePath::FromOsBytes(link);
+    }
+    return FromQPath(QCoreApplication::applicationFilePath());
+}
+
 }  // namespace
 
 void TApplication::Initialize(int& argc, char** argv)
@@ -36,7 +52,7 @@ void TApplication::Initialize(int& argc, char** argv)
     gTerminated = false;
     GetLocaleFormatSettings();
     SetCommandLine(argc, argv);
-    SetExeName(FromOsPath(QCoreApplication::applicationFilePath().toStdString()));
+    SetExeName(RunningProgramFile());
 }
 
 void TApplication::Run()
@@ -56,10 +72,10 @@ void TApplication::ShowException(const Exception& e)
     UiScript::Record("Error", Title, e.Message);
     if (UiScript::Enabled()) return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s: %s\n", ToUtf8(Title).c_str(), ToUtf8(e.Message).c_str());
+        std::fprintf(stderr, "%s: %s\n", ToUtf8(Title).c_str(), e.Message.Utf8().c_str());
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStr(Title), QStrLines(e.Message), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QStr(Title), QTextLines(e.Message), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }

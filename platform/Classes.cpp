@@ -25,15 +25,15 @@ void TStringList::SetText(const AnsiString& text)
     if (!line.empty()) Strings.push_back(line);
 }
 
-void TStringList::LoadFromFile(const AnsiString& fileName)
+void TStringList::LoadFromFile(const FilePath& fileName)
 {
     const auto fail = [&](int err) {
         throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s",
-                                 {fileName, Ansi(std::strerror(err))}));
+                                 {fileName, SysErrorMessage(err)}));
     };
     // Plain system calls, so that every failure (a folder in place of the
     // file included, which a stream would read as empty) reports its reason.
-    const int fd = ::open(OsPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(fileName.OsBytes().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(errno);
     std::string bytes;
     char chunk[65536];
@@ -52,7 +52,7 @@ void TStringList::LoadFromFile(const AnsiString& fileName)
     SetText(bytes);
 }
 
-void TStringList::SaveToFile(const AnsiString& fileName) const
+void TStringList::SaveToFile(const FilePath& fileName) const
 {
     std::string bytes;
     for (const AnsiString& line : Strings) {

@@ -3,17 +3,18 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "FilePath.h"
 
 class TStringList {
 public:
     // Reads the whole file; lines end at CR LF, a lone CR or a lone LF, and
     // a final line end adds no empty line. A file that cannot be opened
     // raises EFOpenError "Datei %s kann nicht geöffnet werden. %s".
-    void LoadFromFile(const AnsiString& fileName);
+    void LoadFromFile(const FilePath& fileName);
     // Writes CR LF after every line, the last included, through a temporary
     // file that replaces the target only once everything is written; a
     // failure raises EFCreateError and leaves an existing file untouched.
-    void SaveToFile(const AnsiString& fileName) const;
+    void SaveToFile(const FilePath& fileName) const;
     void SetText(const AnsiString& text);  // split as LoadFromFile does
 
     // A missing line raises EStringListError

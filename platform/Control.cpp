@@ -36,7 +36,7 @@ void TControl::SetParent(TWinControl* parent)
 {
     if (parent == parent_) return;
     for (const TControl* p = parent; p; p = p->parent_)
-        if (p == this) throw Exception(Ansi("Ein Steuerelement kann nicht sein eigenes Elternelement sein"));
+        if (p == this) throw Exception("Ein Steuerelement kann nicht sein eigenes Elternelement sein");
     if (parent_) {
         auto& list = parent_->controls_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

@@ -17,7 +17,7 @@ namespace {
 struct ScriptState {
     bool enabled = false;
     std::deque<int> answers;
-    std::deque<std::optional<AnsiString>> fileNames;
+    std::deque<std::optional<FilePath>> fileNames;
     std::deque<std::optional<std::vector<int>>> popupChoices;
     std::vector<UiScript::Shown> log;
 };
@@ -56,7 +56,7 @@ bool RunFileDialog(TOpenDialog& dialog, bool save, const char* kind)
 {
     UiScript::Record(kind, "", dialog.Filter);
     if (UiScript::Enabled()) {
-        std::optional<AnsiString> name;
+        std::optional<FilePath> name;
         if (!UiScript::TakeFileName(name) || !name) return false;
         dialog.FileName = *name;
         return true;
@@ -71,15 +71,15 @@ bool RunFileDialog(TOpenDialog& dialog, bool save, const char* kind)
         if (ext[0] == '.') ext.erase(0, 1);
         box.setDefaultSuffix(QStr(ext));
     }
-    if (!dialog.FileName.empty()) box.selectFile(QStr(dialog.FileName));
+    if (!dialog.FileName.IsEmpty()) box.selectFile(QPath(dialog.FileName));
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-    dialog.FileName = FromOsPath(box.selectedFiles().first().toStdString());
+    dialog.FileName = FromQPath(box.selectedFiles().first());
     return true;
 }
 
 }  // namespace
 
-int MessageBox(const AnsiString& text, const AnsiString& caption, int flags)
+int MessageBox(const UnicodeString& text, const AnsiString& caption, int flags)
 {
     const bool yesNo = (flags & 0xF) == MB_YESNO;
     UiScript::Record("MessageBox", caption, text);
@@ -91,7 +91,7 @@ int MessageBox(const AnsiString& text, const AnsiString& caption, int flags)
     }
     if (!CanShow()) return yesNo ? IDNO : IDOK;
     QMessageBox box((flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon, QStr(caption),
-                    QStrLines(text), QMessageBox::NoButton, QApplication::activeWindow());
+                    QTextLines(text), QMessageBox::NoButton, QApplication::activeWindow());
     if (!yesNo) {
         box.addButton(QMessageBox::Ok);
         box.exec();
@@ -105,11 +105,11 @@ int MessageBox(const AnsiString& text, const AnsiString& caption, int flags)
     return box.clickedButton() == yes ? IDYES : IDNO;
 }
 
-void ShowMessage(const AnsiString& text)
+void ShowMessage(const UnicodeString& text)
 {
     UiScript::Record("ShowMessage", Application->Title, text);
     if (UiScript::Enabled() || !CanShow()) return;
-    QMessageBox box(QMessageBox::NoIcon, QStr(Application->Title), QStrLines(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, QStr(Application->Title), QTextLines(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }
@@ -124,7 +124,7 @@ void Enable() { Script().enabled = true; }
 void Disable() { Script().enabled = false; }
 bool Enabled() { return Script().enabled; }
 void PushAnswer(int answer) { Script().answers.push_back(answer); }
-void PushFileName(std::optional<AnsiString> name) { Script().fileNames.push_back(std::move(name)); }
+void PushFileName(std::optional<FilePath> name) { Script().fileNames.push_back(std::move(name)); }
 void PushPopupChoice(std::optional<std::vector<int>> path) { Script().popupChoices.push_back(std::move(path)); }
 std::vector<Shown>& Log() { return Script().log; }
 
@@ -146,7 +146,7 @@ bool TakeAnswer(int& answer)
     return true;
 }
 
-bool TakeFileName(std::optional<AnsiString>& name)
+bool TakeFileName(std::optional<FilePath>& name)
 {
     auto& q = Script().fileNames;
     if (q.empty()) return false;
@@ -164,9 +164,14 @@ bool TakePopupChoice(std::optional<std::vector<int>>& path)
     return true;
 }
 
-void Record(const char* kind, const AnsiString& caption, const AnsiString& text)
+void Record(const char* kind, const AnsiString& caption, const UnicodeString& text)
 {
     Script().log.push_back(Shown{kind, caption, text});
+}
+
+void Record(const char* kind, const AnsiString& caption, const AnsiString& text)
+{
+    Record(kind, caption, UnicodeString::FromAnsi(text));
 }
 
 }  // namespace UiScript

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "FilePath.h"
+#include "UnicodeString.h"
 
 class TMenuItem;
 
@@ -14,15 +16,15 @@ enum { MB_OK = 0x0, MB_YESNO = 0x4, MB_ICONERROR = 0x10 };
 
 // A modal box with the given text, caption and buttons; returns IDYES, IDNO
 // or IDOK.
-int MessageBox(const AnsiString& text, const AnsiString& caption, int flags);
+int MessageBox(const UnicodeString& text, const AnsiString& caption, int flags);
 // A modal box with the text and an OK button, under the application title.
-void ShowMessage(const AnsiString& text);
+void ShowMessage(const UnicodeString& text);
 
 class TOpenDialog {
 public:
     virtual ~TOpenDialog() = default;
     AnsiString Filter;      // "Beschreibung|*.ext"
-    AnsiString FileName;    // the chosen file after Execute
+    FilePath FileName;      // the chosen file after Execute
     AnsiString DefaultExt;  // none unless set
     // True when the player chose a file. A name of a file that does not
     // exist may be typed.
@@ -42,7 +44,7 @@ namespace UiScript {
 struct Shown {
     AnsiString kind;  // "MessageBox", "ShowMessage", "Error", "OpenDialog", "SaveDialog", "Popup"
     AnsiString caption;
-    AnsiString text;
+    UnicodeString text;
 };
 // While scripting is on, no box waits for a person: each takes the next
 // queued answer (a box with no answer queued takes No / Cancel / OK). Boxes
@@ -55,7 +57,7 @@ void Enable();
 void Disable();
 bool Enabled();
 void PushAnswer(int answer);                         // for MessageBox
-void PushFileName(std::optional<AnsiString> name);   // nullopt = Cancel
+void PushFileName(std::optional<FilePath> name);     // nullopt = Cancel
 void PushPopupChoice(std::optional<std::vector<int>> path);  // indexes into the menu tree, nullopt = closed
 std::vector<Shown>& Log();
 void Reset();  // clears queues and log

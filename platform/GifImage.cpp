@@ -5,7 +5,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -32,7 +31,7 @@ using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 }  // namespace
 
 struct TGIFImage::Impl {
-    AnsiString fileName;
+    FilePath fileName;
     int width = 0;
     int height = 0;
     bool transparent = false;
@@ -43,20 +42,14 @@ struct TGIFImage::Impl {
 TGIFImage::TGIFImage() : d(std::make_unique<Impl>()) {}
 TGIFImage::~TGIFImage() = default;
 
-void TGIFImage::LoadFromFile(const AnsiString& fileName)
+void TGIFImage::LoadFromFile(const FilePath& fileName)
 {
-    // Paths should arrive with the platform's separator already; a Windows
-    // one that names no file is tried once more with ours.
-    std::string path = OsPath(fileName);
-    if (path.find('\\') != std::string::npos && !std::ifstream(path, std::ios::binary)) {
-        const std::string native = OsPath(NativePath(fileName));
-        if (std::ifstream(native, std::ios::binary)) path = native;
-    }
+    const std::string& path = fileName.OsBytes();
     {
         std::ifstream probe(path, std::ios::binary);
         if (!probe) {
             const int err = errno;
-            throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, Ansi(std::strerror(err))}));
+            throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, SysErrorMessage(err)}));
         }
     }
     const auto invalid = [&] { return EInvalidGraphic(Format("Ungültiges GIF-Bild: %s", {fileName})); };
@@ -66,7 +59,7 @@ void TGIFImage::LoadFromFile(const AnsiString& fileName)
     if (!gif) {
         if (error == D_GIF_ERR_OPEN_FAILED) {
             const int err = errno;
-            throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, Ansi(std::strerror(err))}));
+            throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, SysErrorMessage(err)}));
         }
         throw invalid();
     }
@@ -128,4 +121,4 @@ int TGIFImage::FrameCount() const { return static_cast<int>(d->frames.size()); }
 bool TGIFImage::HasTransparency() const { return d->transparent; }
 const QImage& TGIFImage::Frame(int index) const { return d->frames.at(static_cast<size_t>(index)); }
 int TGIFImage::FrameDelay(int index) const { return d->delays.at(static_cast<size_t>(index)); }
-AnsiString TGIFImage::FileName() const { return d->fileName; }
+FilePath TGIFImage::FileName() const { return d->fileName; }

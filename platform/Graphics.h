@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AnsiString.h"
+#include "FilePath.h"
 
 class QImage;
 class QPainter;
@@ -44,14 +45,14 @@ public:
     ~TGIFImage();
     // Raises EFOpenError for a missing file, EInvalidGraphic for one that is
     // not a readable GIF.
-    void LoadFromFile(const AnsiString& fileName);
+    void LoadFromFile(const FilePath& fileName);
     int Width() const;
     int Height() const;
     int FrameCount() const;
     bool HasTransparency() const;
     const QImage& Frame(int index) const;  // platform internal
     int FrameDelay(int index) const;       // milliseconds
-    AnsiString FileName() const;
+    FilePath FileName() const;
 
 private:
     struct Impl;

@@ -134,10 +134,10 @@ void TJPEGImage::Assign(const TBitmap& bitmap)
         std::memcpy(rgb_.data() + stride * static_cast<size_t>(y), image.constScanLine(y), stride);
 }
 
-void TJPEGImage::SaveToFile(const AnsiString& fileName) const
+void TJPEGImage::SaveToFile(const FilePath& fileName) const
 {
     if (rgb_.empty())
-        throw EInvalidGraphic(Ansi("Ein leeres Bild kann nicht als JPEG gespeichert werden"));
+        throw EInvalidGraphic("Ein leeres Bild kann nicht als JPEG gespeichert werden");
     GrowingBuffer out{};
     char message[JMSG_LENGTH_MAX] = {};
     const bool compressed = Compress(rgb_.data(), width_, height_, out, message);

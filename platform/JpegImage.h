@@ -3,7 +3,7 @@
 // default settings at quality 90.
 #include <vector>
 
-#include "AnsiString.h"
+#include "FilePath.h"
 
 class TBitmap;
 
@@ -17,7 +17,7 @@ public:
     // Compresses and writes the picture. An existing file is replaced only
     // by a completely written one. A picture that cannot be compressed
     // raises EInvalidGraphic, a file that cannot be written EFCreateError.
-    void SaveToFile(const AnsiString& fileName) const;
+    void SaveToFile(const FilePath& fileName) const;
 
 private:
     std::vector<unsigned char> rgb_;  // rows of red, green, blue bytes

@@ -84,9 +84,9 @@ void TMenuItem::SetImageIndex(int index)
 
 void TMenuItem::Add(TMenuItem* item)
 {
-    if (!item) throw Exception(Ansi("Kein Menüeintrag zum Einfügen"));
+    if (!item) throw Exception("Kein Menüeintrag zum Einfügen");
     for (const TMenuItem* p = this; p; p = p->parent_)
-        if (p == item) throw Exception(Ansi("Ein Menüeintrag kann nicht in sich selbst eingefügt werden"));
+        if (p == item) throw Exception("Ein Menüeintrag kann nicht in sich selbst eingefügt werden");
     if (item->parent_) {
         auto& list = item->parent_->items_;
         list.erase(std::remove(list.begin(), list.end(), item), list.end());

@@ -1,5 +1,6 @@
 #include "QtGlue.h"
 
+#include <QFile>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -17,13 +18,20 @@ bool IsSelfOrAncestor(const QObject* object, const QObject* of)
 }
 }  // namespace
 
-QString QStrLines(const AnsiString& text)
+namespace {
+QString WithQtLineBreaks(QString s)
 {
-    QString s = QStr(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return s;
 }
+}  // namespace
+
+QString QStrLines(const AnsiString& text) { return WithQtLineBreaks(QStr(text)); }
+QString QTextLines(const UnicodeString& text) { return WithQtLineBreaks(QText(text)); }
+
+QString QPath(const FilePath& path) { return QFile::decodeName(QByteArray::fromStdString(path.OsBytes())); }
+FilePath FromQPath(const QString& path) { return FilePath::FromOsBytes(QFile::encodeName(path).toStdString()); }
 
 QFont ToQFont(const TFont& font)
 {
@@ -61,7 +69,7 @@ void ReportException(std::exception_ptr error)
         } catch (const Exception& e) {
             Application->ShowException(e);
         } catch (const std::exception& e) {
-            Application->ShowException(Exception(Ansi(e.what())));
+            Application->ShowException(Exception(UnicodeString::FromUtf8(e.what())));
         } catch (...) {
             Application->ShowException(Exception(""));
         }

@@ -22,8 +22,14 @@ class TMainMenu;
 
 inline QString QStr(const AnsiString& text) { return QString::fromStdString(ToUtf8(text)); }
 inline AnsiString FromQStr(const QString& text) { return Ansi(text.toStdString()); }
+inline QString QText(const UnicodeString& text) { return QString::fromStdString(text.Utf8()); }
+inline UnicodeString FromQText(const QString& text) { return UnicodeString::FromUtf8(text.toStdString()); }
 // Windows line breaks as Qt expects them in boxes and labels.
 QString QStrLines(const AnsiString& text);
+QString QTextLines(const UnicodeString& text);
+// File names: the file system's bytes as Qt's file names, and back.
+QString QPath(const FilePath& path);
+FilePath FromQPath(const QString& path);
 
 inline QColor ToQColor(TColor c)
 {
@@ -86,7 +92,8 @@ void FillMenuBar(QMenuBar* bar, TMainMenu* menu);
 // layer: each takes the next queued answer, false when none is queued.
 namespace UiScript {
 bool TakeAnswer(int& answer);
-bool TakeFileName(std::optional<AnsiString>& name);
+bool TakeFileName(std::optional<FilePath>& name);
 bool TakePopupChoice(std::optional<std::vector<int>>& path);
+void Record(const char* kind, const AnsiString& caption, const UnicodeString& text);
 void Record(const char* kind, const AnsiString& caption, const AnsiString& text);
 }  // namespace UiScript

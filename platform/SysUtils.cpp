@@ -7,23 +7,29 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 TFormatSettings FormatSettings;
 
 namespace {
-std::vector<AnsiString> gArgs{""};
+std::vector<FilePath> gArgs{FilePath()};
 }
 
-AnsiString Format(const char* utf8Pattern, const std::vector<AnsiString>& args)
+FormatArg::FormatArg(const AnsiString& ansi) : utf8_(ToUtf8(ansi)) {}
+FormatArg::FormatArg(const FilePath& fileName) : utf8_(fileName.Display().Utf8()) {}
+FormatArg::FormatArg(const UnicodeString& text) : utf8_(text.Utf8()) {}
+
+UnicodeString Format(const char* utf8Pattern, std::initializer_list<FormatArg> args)
 {
-    const AnsiString pattern = Ansi(utf8Pattern);
-    AnsiString out;
-    size_t next = 0;
+    const std::string_view pattern = utf8Pattern;
+    const FormatArg* next = args.begin();
+    std::string out;
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '%' && i + 1 < pattern.size()) {
             const char spec = pattern[i + 1];
             if (spec == 's' || spec == 'd') {
-                if (next < args.size()) out += args[next++];
+                if (next != args.end()) out += (next++)->Utf8();
                 ++i;
                 continue;
             }
@@ -35,8 +41,29 @@ AnsiString Format(const char* utf8Pattern, const std::vector<AnsiString>& args)
         }
         out += pattern[i];
     }
-    return out;
+    return UnicodeString::FromUtf8(std::move(out));
 }
+
+UnicodeString SysErrorMessage(int errorNumber)
+{
+    // strerror speaks the user's language in the locale's encoding, which
+    // Qt takes as the local 8-bit one.
+    return UnicodeString::FromUtf8(QString::fromLocal8Bit(std::strerror(errorNumber)).toStdString());
+}
+
+namespace {
+
+// An input text quoted in a message: whole up to 60 characters, else its
+// first 60 and "…" (a Windows-1252 character).
+constexpr size_t kQuotedInputLength = 60;
+
+AnsiString QuotedInput(const AnsiString& text)
+{
+    if (text.size() <= kQuotedInputLength) return text;
+    return text.substr(0, kQuotedInputLength) + "\x85";
+}
+
+}  // namespace
 
 AnsiString IntToStr(int value) { return std::to_string(value); }
 
@@ -63,7 +90,7 @@ int StrToInt(const AnsiString& text)
         if (negative) value = -value;
         if (value < INT_MIN || value > INT_MAX) ok = false;
     }
-    if (!ok) throw EConvertError(Format("'%s' ist kein gültiger Integerwert", {text}));
+    if (!ok) throw EConvertError(Format("'%s' ist kein gültiger Integerwert", {QuotedInput(text)}));
     return static_cast<int>(value);
 }
 
@@ -95,7 +122,7 @@ double StrToFloat(const AnsiString& text)
         const auto [rest, error] = std::from_chars(number.data(), number.data() + number.size(), value);
         ok = error == std::errc() && rest == number.data() + number.size();
     }
-    if (!ok) throw EConvertError(Format("'%s' ist kein gültiger Gleitkommawert", {text}));
+    if (!ok) throw EConvertError(Format("'%s' ist kein gültiger Gleitkommawert", {QuotedInput(text)}));
     return value;
 }
 
@@ -154,59 +181,27 @@ AnsiString FloatToStrF(double value, TFloatFormat, int precision, int digits)
     return out;
 }
 
-namespace {
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-}
-
-AnsiString ExtractFilePath(const AnsiString& fileName)
-{
-    for (size_t i = fileName.size(); i > 0; --i)
-        if (IsSeparator(fileName[i - 1]) || fileName[i - 1] == ':') return fileName.substr(0, i);
-    return "";
-}
-
-AnsiString ExtractFileExt(const AnsiString& fileName)
-{
-    for (size_t i = fileName.size(); i > 0; --i) {
-        const char c = fileName[i - 1];
-        if (IsSeparator(c) || c == ':') return "";
-        if (c == '.') return fileName.substr(i - 1);
-    }
-    return "";
-}
-
-AnsiString NativePath(const AnsiString& path)
-{
-    AnsiString out = path;
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
-
-std::string OsPath(const AnsiString& path) { return ToUtf8(path); }
-AnsiString FromOsPath(const std::string& osPath) { return Ansi(osPath); }
-
 void SetCommandLine(int argc, char** argv)
 {
     gArgs.clear();
-    for (int i = 0; i < argc; ++i) gArgs.push_back(FromOsPath(argv[i]));
-    if (gArgs.empty()) gArgs.push_back("");
+    for (int i = 0; i < argc; ++i) gArgs.push_back(FilePath::FromOsBytes(argv[i]));
+    if (gArgs.empty()) gArgs.emplace_back();
 }
 
-void SetCommandLine(const std::vector<AnsiString>& args)
+void SetCommandLine(const std::vector<FilePath>& args)
 {
     gArgs = args;
-    if (gArgs.empty()) gArgs.push_back("");
+    if (gArgs.empty()) gArgs.emplace_back();
 }
 
-void SetExeName(const AnsiString& fileName) { gArgs[0] = fileName; }
+void SetExeName(const FilePath& fileName) { gArgs[0] = fileName; }
 
-AnsiString ParamStr(int index)
+FilePath ParamStr(int index)
 {
-    if (index < 0 || index >= static_cast<int>(gArgs.size())) return "";
+    if (index < 0 || index >= static_cast<int>(gArgs.size())) return FilePath();
     return gArgs[index];
 }
 
 int ParamCount() { return static_cast<int>(gArgs.size()) - 1; }
-AnsiString ExeName() { return gArgs[0]; }
-AnsiString ProgramFolder() { return ExtractFilePath(ExeName()); }
+FilePath ExeName() { return gArgs[0]; }
+FilePath ProgramFolder() { return ExtractFilePath(ExeName()); }

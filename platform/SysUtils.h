@@ -2,16 +2,19 @@
 // Number, text and file-name routines and the exception family, with the
 // German messages the programs show.
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "AnsiString.h"
+#include "FilePath.h"
+#include "UnicodeString.h"
 
 class Exception : public std::exception {
 public:
-    explicit Exception(AnsiString message) : Message(std::move(message)) {}
-    const char* what() const noexcept override { return Message.c_str(); }
-    AnsiString Message;  // Windows-1252
+    explicit Exception(UnicodeString message) : Message(std::move(message)) {}
+    const char* what() const noexcept override { return Message.Utf8().c_str(); }
+    UnicodeString Message;
 };
 
 // A text that is no integer.
@@ -25,14 +28,33 @@ class EStringListError : public Exception { using Exception::Exception; };
 // A picture file that cannot be read.
 class EInvalidGraphic : public Exception { using Exception::Exception; };
 
-// printf-style formatting of a Windows-1252 pattern (literal given in UTF-8).
-AnsiString Format(const char* utf8Pattern, const std::vector<AnsiString>& args);
+// An argument of Format: each kind of text keeps its own encoding until it
+// becomes part of the message.
+class FormatArg {
+public:
+    FormatArg(const AnsiString& ansi);      // a Windows-1252 text
+    FormatArg(const FilePath& fileName);    // shown as the player typed it
+    FormatArg(const UnicodeString& text);   // already Unicode: a system reason, a message
+    const std::string& Utf8() const { return utf8_; }
+
+private:
+    std::string utf8_;
+};
+
+// printf-style formatting: each %s or %d takes the next argument, %% is a
+// percent sign. The pattern is a literal of the source (UTF-8).
+UnicodeString Format(const char* utf8Pattern, std::initializer_list<FormatArg> args);
+
+// The system's reason for the error number, in the user's language.
+UnicodeString SysErrorMessage(int errorNumber);
 
 AnsiString IntToStr(int value);
 
 // Leading blanks and one sign are accepted, then decimal digits only, in
 // the 32-bit range; anything else, an empty text included, raises
-// EConvertError "'%s' ist kein gültiger Integerwert".
+// EConvertError "'%s' ist kein gültiger Integerwert". The text is quoted up
+// to its 60th character, a longer one followed by "…", so that a huge line
+// never makes a huge message.
 int StrToInt(const AnsiString& text);
 
 enum TFloatFormat { ffFixed };
@@ -47,31 +69,20 @@ void GetLocaleFormatSettings();
 
 // A decimal number written with FormatSettings.DecimalSeparator (blanks
 // around it and one sign accepted); anything else raises EConvertError
-// "'%s' ist kein gültiger Gleitkommawert".
+// "'%s' ist kein gültiger Gleitkommawert" (quoted as StrToInt quotes).
 double StrToFloat(const AnsiString& text);
 
 // Fixed-point text with `digits` decimals, rounded half away from zero after
 // rounding to `precision` significant digits.
 AnsiString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 
-// The path up to and including the last separator ("" when none).
-AnsiString ExtractFilePath(const AnsiString& fileName);
-// From the last "." of the last path part, "" when it has none.
-AnsiString ExtractFileExt(const AnsiString& fileName);
-
-// Turns the backslashes of a program-relative path into the platform's
-// separator.
-AnsiString NativePath(const AnsiString& path);
-// A Windows-1252 path as the file system's byte string, and back.
-std::string OsPath(const AnsiString& path);
-AnsiString FromOsPath(const std::string& osPath);
-
-// The command line. ParamStr(0) is the program file; a missing argument is
-// "". Tests point the program file elsewhere through SetExeName.
+// The command line, its arguments as the system gave them. ParamStr(0) is
+// the program file; a missing argument is empty. Tests point the program
+// file elsewhere through SetExeName.
 void SetCommandLine(int argc, char** argv);
-void SetCommandLine(const std::vector<AnsiString>& args);  // args[0] = program
-void SetExeName(const AnsiString& fileName);
-AnsiString ParamStr(int index);
+void SetCommandLine(const std::vector<FilePath>& args);  // args[0] = program
+void SetExeName(const FilePath& fileName);
+FilePath ParamStr(int index);
 int ParamCount();
-AnsiString ExeName();
-AnsiString ProgramFolder();  // ExtractFilePath(ExeName())
+FilePath ExeName();
+FilePath ProgramFolder();  // ExtractFilePath(ExeName())

@@ -4,8 +4,8 @@
 // half-written file in place of a good one.
 #include <string_view>
 
-#include "AnsiString.h"
+#include "FilePath.h"
 
 // Raises EFCreateError "Datei %s kann nicht erstellt werden. %s" with the
 // system's reason when the file cannot be created or written.
-void WriteWholeFile(const AnsiString& fileName, std::string_view bytes);
+void WriteWholeFile(const FilePath& fileName, std::string_view bytes);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kSettingsFile = "saves.tsr";
+FilePath SettingsFile() { return FilePath::FromOsBytes("saves.tsr"); }
 
 // Whatever went wrong, the setting falls back to 0 everywhere it shows.
 void FallBackToZero(TfrmSet* form)
@@ -25,7 +25,7 @@ void LoadSettings(TfrmSet* form)
 {
     try {
         TStringList lines;
-        lines.LoadFromFile(kSettingsFile);
+        lines.LoadFromFile(SettingsFile());
         form->Edit1->SetText(lines[0]);
         internalReputation = StrToInt(form->Edit1->Text());
         frmMain->lblAns->SetCaption(IntToStr(internalReputation));  // a stored 007 shows as 7
@@ -43,7 +43,7 @@ void TfrmSet::Button1Click(TObject* /*Sender*/)
         // be written keeps its previous content.
         TStringList lines;
         lines.Add(Edit1->Text());
-        lines.SaveToFile(kSettingsFile);
+        lines.SaveToFile(SettingsFile());
     } catch (...) {
         FallBackToZero(this);
     }

@@ -145,7 +145,7 @@ AnsiString TfrmUpdate::GetUpdateAnswer()
     TStringList page;
     page.SetText(WebBrowser1->Text());
     const AnsiString& first = page[0];  // an empty page raises the list's error
-    if (first.empty()) throw Exception(Ansi("Fehler bei Bereichsprüfung"));
+    if (first.empty()) throw Exception("Fehler bei Bereichsprüfung");
     if (first[0] == 'E' || first[0] == 'K') return kNoConnection;
     return first;
 }

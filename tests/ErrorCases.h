@@ -8,11 +8,11 @@
 
 #include <exception>
 
-#include "platform/AnsiString.h"
+#include "platform/UnicodeString.h"
 
 // Runs `action`, expects an exception of type E and returns its message.
 template <class E, class F>
-AnsiString MessageOf(F action)
+UnicodeString MessageOf(F action)
 {
     try {
         action();

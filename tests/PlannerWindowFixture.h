@@ -19,13 +19,13 @@
 #endif
 
 // The program file as if the planner lay beside the sample catalogue.
-inline AnsiString SamplePlannerFile() { return AnsiString(ORVALIS_BIN_DIR) + "/planner"; }
+inline FilePath SamplePlannerFile() { return FilePath::FromOsBytes(ORVALIS_BIN_DIR "/planner"); }
 
 class PlannerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetCommandLine(std::vector<AnsiString>{SamplePlannerFile()});
+        SetCommandLine(std::vector<FilePath>{SamplePlannerFile()});
         SetExeName(SamplePlannerFile());
         UiScript::Enable();
         UiScript::Reset();

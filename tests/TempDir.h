@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FilePath.h"
+
 class TempDir {
 public:
     TempDir()
@@ -28,6 +30,8 @@ public:
     // The folder, with a trailing "/".
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + name; }
+    // A file of the folder as the programs name it.
+    FilePath File(const std::string& name) const { return FilePath::FromOsBytes(path_ + name); }
 
     // Writes `bytes` to the file `name` inside the folder, replacing it.
     std::string Write(const std::string& name, const std::string& bytes) const

@@ -21,15 +21,18 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-AnsiString IndexError(int index)
+UnicodeString IndexError(int index)
 {
-    return "Listenindex \xFC" "berschreitet das Maximum (" + std::to_string(index) + ")";
+    return UnicodeString::FromUtf8("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
 }
 
-AnsiString ConvertError(const std::string& text)
+UnicodeString ConvertError(const std::string& text)
 {
-    return "'" + text + "' ist kein g\xFCltiger Integerwert";
+    return UnicodeString::FromAnsi("'" + text + "' ist kein g\xFCltiger Integerwert");
 }
+
+// The message of a file that cannot be opened starts with this.
+std::string OpenErrorHead(const std::string& file) { return "Datei " + file + " kann nicht geöffnet werden. "; }
 
 // Parses "36-45, 54" into the set of numbers it names ("" names none).
 std::set<int> NumberSet(const std::string& text)
@@ -61,7 +64,7 @@ protected:
     void SetUp() override
     {
         info = Info{};
-        SetExeName(dir.Path() + "planner");
+        SetExeName(dir.File("planner"));
     }
     std::string PlanetPath() const { return dir / "planets.tsr"; }
     std::string BuildingPath() const { return dir / "buildings.tsr"; }
@@ -367,9 +370,12 @@ void ExpectEmptyPlanet(int type)
 
 class PlanetFile : public CatalogueTest {
 protected:
-    AnsiString Rejection(int line, const std::string& reason) const
+    // `line` is the index in the file; the message counts from 1.
+    UnicodeString Rejection(int line, const std::string& reason) const
     {
-        return "Ung\xFCltige Planetendatei " + PlanetPath() + ": Zeile " + std::to_string(line) + ": " + reason;
+        return UnicodeString::FromUtf8("Ungültige Planetendatei " + PlanetPath() + ": Zeile " +
+                                       std::to_string(line + 1) + ": ") +
+               UnicodeString::FromAnsi(reason);
     }
 };
 
@@ -514,11 +520,21 @@ TEST_F(PlanetFile, TextLinesTakenWholeInWindows1252)
     EXPECT_EQ(info.planet[0].image, "m\\planet 1.gif");
 }
 
+// Our own rejections name the line as an editor shows it: the 17th line of
+// the file (index 16) is "Zeile 17".
+TEST_F(PlanetFile, RejectionCountsLinesFromOne)
+{
+    Lines lines = kWorkedExample;
+    lines[16] = "15";
+    dir.WriteLines("planets.tsr", lines);
+    EXPECT_EQ(MessageOf<Exception>([] { LoadPlanets(); }).Utf8(),
+              "Ungültige Planetendatei " + PlanetPath() + ": Zeile 17: Feldtyp 15 liegt nicht zwischen 0 und 14");
+}
+
 TEST_F(PlanetFile, MissingFile)
 {
-    const AnsiString message = MessageOf<EFOpenError>([] { LoadPlanets(); });
-    const AnsiString head = "Datei " + PlanetPath() + " kann nicht ge\xF6" "ffnet werden. ";
-    EXPECT_EQ(message.substr(0, head.size()), head);
+    const std::string message = MessageOf<EFOpenError>([] { LoadPlanets(); }).Utf8();
+    EXPECT_EQ(message.rfind(OpenErrorHead(PlanetPath()), 0), 0u) << message;
 }
 
 TEST_F(PlanetFile, FolderOfTheProgramNotTheCurrentFolder)
@@ -805,9 +821,8 @@ TEST_F(BuildingFile, NumberFormsAndTextsTakenWhole)
 
 TEST_F(BuildingFile, MissingFile)
 {
-    const AnsiString message = MessageOf<EFOpenError>([] { LoadBuildings(); });
-    const AnsiString head = "Datei " + BuildingPath() + " kann nicht ge\xF6" "ffnet werden. ";
-    EXPECT_EQ(message.substr(0, head.size()), head);
+    const std::string message = MessageOf<EFOpenError>([] { LoadBuildings(); }).Utf8();
+    EXPECT_EQ(message.rfind(OpenErrorHead(BuildingPath()), 0), 0u) << message;
 }
 
 struct LineFailure {
@@ -907,20 +922,38 @@ TEST_F(RessourceFile, Failures)
             << c.lines << " lines";
     }
     std::filesystem::remove(RessourcePath());
-    const AnsiString message = MessageOf<EFOpenError>([] { LoadRessources(); });
-    const AnsiString head = "Datei " + RessourcePath() + " kann nicht ge\xF6" "ffnet werden. ";
-    EXPECT_EQ(message.substr(0, head.size()), head);
+    const std::string message = MessageOf<EFOpenError>([] { LoadRessources(); }).Utf8();
+    EXPECT_EQ(message.rfind(OpenErrorHead(RessourcePath()), 0), 0u) << message;
 }
 
-TEST_F(RessourceFile, ProgramFolderWithUmlaut)
+// ================================================== the program's folder
+
+// The program in a folder whose name holds letters of any script finds its
+// three catalogue files there, and a message names the folder as it is.
+class ProgramFolderNames : public CatalogueTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramFolderNames, CatalogueFilesAreFoundBesideTheProgram)
 {
-    const std::string folder = dir.Path() + "Planer \xC3\xBC/";  // "Planer ü" on disk
-    std::filesystem::create_directory(folder);
-    dir.WriteLines("Planer \xC3\xBC/ressources.tsr", RessourceLines());
-    SetExeName(dir.Path() + "Planer \xFC/planner");  // the program's name is Windows-1252
+    const std::string folder = GetParam();
+    std::filesystem::create_directory(dir / folder);
+    dir.WriteLines(folder + "/planets.tsr", kWorkedExample + kBang);
+    dir.WriteLines(folder + "/buildings.tsr", BuildingLines());
+    dir.WriteLines(folder + "/ressources.tsr", RessourceLines());
+    SetExeName(dir.File(folder + "/planner"));
+    LoadPlanets();
+    LoadBuildings();
     LoadRessources();
+    EXPECT_EQ(info.planet[0].name, "Standardplanet");
+    EXPECT_EQ(info.building[54].bsp, 0);
     EXPECT_EQ(info.ressource[3].name, "Rohstoff 3");
+
+    std::filesystem::remove(dir / (folder + "/planets.tsr"));
+    const std::string message = MessageOf<EFOpenError>([] { LoadPlanets(); }).Utf8();
+    EXPECT_EQ(message.rfind(OpenErrorHead(dir / (folder + "/planets.tsr")), 0), 0u) << message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ProgramFolderNames,
+                         ::testing::Values("Planer ü", "иван", "日本", "中国", "Größe 日本 иван"));
 
 // ================================================== the whole start-up
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-AnsiString Fixture(const char* name) { return AnsiString(COLONY_FIXTURES) + "/" + name; }
+FilePath Fixture(const char* name) { return FilePath::FromOsBytes(std::string(COLONY_FIXTURES) + "/" + name); }
 
 std::string Join(const std::vector<int>& values)
 {
@@ -78,7 +78,7 @@ std::vector<std::string> PlanState()
     return out;
 }
 
-std::vector<AnsiString> FileLines(const std::string& file)
+std::vector<AnsiString> FileLines(const FilePath& file)
 {
     TStringList lines;
     lines.LoadFromFile(file);
@@ -102,7 +102,7 @@ protected:
     // A saved file's lines.
     std::vector<AnsiString> Saved()
     {
-        const std::string file = dir_ / "plan.tsrs";
+        const FilePath file = dir_.File("plan.tsrs");
         SaveColony(file);
         return FileLines(file);
     }
@@ -222,9 +222,9 @@ TEST_F(ColonyFilesTest, EveryLineEndsWithCrLfAndReadsBackAsWritten)
     graphic.NewPlan(7);
     Place(Surface(0, 0), 2, true);
     actPlan.ressources.soldiers = 4;
-    const std::string file = dir_ / "plan.tsrs";
+    const FilePath file = dir_.File("plan.tsrs");
     SaveColony(file);
-    const std::string bytes = TempDir::Read(file);
+    const std::string bytes = TempDir::Read(file.OsBytes());
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     const std::vector<AnsiString> lines = FileLines(file);
@@ -405,18 +405,18 @@ TEST_F(ColonyFixtureTest, BadFilesRaiseAndLeaveTheCurrentPlanUntouched)
         std::string message;
     };
     const std::vector<Case> cases{
-        {"empty.tsrs", Ansi("Listenindex überschreitet das Maximum (0)")},
-        {"version_only.tsrs", Ansi("Listenindex überschreitet das Maximum (1)")},
-        {"planet_not_a_number.tsrs", Ansi("'sieben' ist kein gültiger Integerwert")},
-        {"cost_not_a_number.tsrs", Ansi("'1.5' ist kein gültiger Integerwert")},
-        {"planet_out_of_range.tsrs", Ansi("Ungültige Datei: Planetentyp 10 in Zeile 2")},
-        {"field_type_out_of_range.tsrs", Ansi("Ungültige Datei: Feldtyp 15 in Zeile 149")},
-        {"building_out_of_range.tsrs", Ansi("Ungültige Datei: Gebäude 55 in Zeile 170")},
-        {"active_without_building.tsrs", Ansi("Ungültige Datei: Feld ohne Gebäude in Betrieb in Zeile 226")},
-        {"initial_types_cut.tsrs", Ansi("Listenindex überschreitet das Maximum (531)")},
-        {"limit_cut.tsrs", Ansi("Listenindex überschreitet das Maximum (516)")},
+        {"empty.tsrs", "Listenindex überschreitet das Maximum (0)"},
+        {"version_only.tsrs", "Listenindex überschreitet das Maximum (1)"},
+        {"planet_not_a_number.tsrs", "'sieben' ist kein gültiger Integerwert"},
+        {"cost_not_a_number.tsrs", "'1.5' ist kein gültiger Integerwert"},
+        {"planet_out_of_range.tsrs", "Ungültige Datei: Planetentyp 10 in Zeile 2"},
+        {"field_type_out_of_range.tsrs", "Ungültige Datei: Feldtyp 15 in Zeile 149"},
+        {"building_out_of_range.tsrs", "Ungültige Datei: Gebäude 55 in Zeile 170"},
+        {"active_without_building.tsrs", "Ungültige Datei: Feld ohne Gebäude in Betrieb in Zeile 226"},
+        {"initial_types_cut.tsrs", "Listenindex überschreitet das Maximum (531)"},
+        {"limit_cut.tsrs", "Listenindex überschreitet das Maximum (516)"},
         // "064 " names no known version: the cost lines land on the records.
-        {"version_with_blank.tsrs", Ansi("Ungültige Datei: Feldtyp 250 in Zeile 35")},
+        {"version_with_blank.tsrs", "Ungültige Datei: Feldtyp 250 in Zeile 35"},
         {"no_such_file.tsrs", ""},
     };
 
@@ -433,10 +433,10 @@ TEST_F(ColonyFixtureTest, BadFilesRaiseAndLeaveTheCurrentPlanUntouched)
         try {
             Load(c.file);
         } catch (const Exception& e) {
-            message = e.Message;
+            message = e.Message.Utf8();
         }
         if (c.message.empty())
-            EXPECT_NE(message.find(Ansi("kann nicht geöffnet werden")), std::string::npos) << c.file;
+            EXPECT_NE(message.find("kann nicht geöffnet werden"), std::string::npos) << c.file;
         else
             EXPECT_EQ(message, c.message) << c.file;
         EXPECT_EQ(PlanState(), before) << c.file;
@@ -496,7 +496,7 @@ protected:
 
 TEST_F(ColonyRoundTripTest, EverySamplePlanetComesBackFromItsFile)
 {
-    const std::string file = dir_ / "plan.tsrs";
+    const FilePath file = dir_.File("plan.tsrs");
     for (int planet = 0; planet < kPlanetCount; ++planet)
         for (unsigned seed : {1u, 2u, 3u}) {
             SCOPED_TRACE("planet " + std::to_string(planet) + ", seed " + std::to_string(seed));

@@ -86,14 +86,15 @@ TStringList Class2(int planet = 0)
     return Join({head, skipped, CostPairs(), Records(planet), Layout{}.people, limit, initial});
 }
 
+// The message (UTF-8) of the error E that parsing `lines` raises.
 template <class E>
 std::string ErrorOf(const TStringList& lines)
 {
     try {
         ParseColony(lines);
     } catch (const Exception& e) {
-        if (dynamic_cast<const E*>(&e) == nullptr) return "wrong exception: " + e.Message;
-        return e.Message;
+        if (dynamic_cast<const E*>(&e) == nullptr) return "wrong exception: " + e.Message.Utf8();
+        return e.Message.Utf8();
     }
     return "no error";
 }
@@ -150,11 +151,11 @@ TEST_F(ColonyParserTest, OptionalBlocksOfTheCurrentLayout)
     TStringList limitCut = withoutInitial;
     limitCut.Strings.pop_back();
     EXPECT_EQ(ErrorOf<EStringListError>(limitCut),
-              Ansi("Listenindex überschreitet das Maximum (") + std::to_string(limitCut.Count()) + ")");
+              std::string("Listenindex überschreitet das Maximum (") + std::to_string(limitCut.Count()) + ")");
 
     TStringList initialCut = Class2();
     initialCut.Strings.pop_back();
-    EXPECT_NE(ErrorOf<EStringListError>(initialCut).find(Ansi("Listenindex")), std::string::npos);
+    EXPECT_NE(ErrorOf<EStringListError>(initialCut).find(std::string("Listenindex")), std::string::npos);
 }
 
 TEST_F(ColonyParserTest, PlanetWithoutOrbitHasNoOrbitRecords)
@@ -205,14 +206,14 @@ TEST_F(ColonyParserTest, OlderLayouts)
 
 TEST_F(ColonyParserTest, BadFilesRaiseTheReadersErrors)
 {
-    EXPECT_EQ(ErrorOf<EStringListError>(TStringList()), Ansi("Listenindex überschreitet das Maximum (0)"));
-    EXPECT_EQ(ErrorOf<EStringListError>(Join({{"064"}})), Ansi("Listenindex überschreitet das Maximum (1)"));
-    EXPECT_EQ(ErrorOf<EConvertError>(Join({{"064", "eins"}})), Ansi("'eins' ist kein gültiger Integerwert"));
-    EXPECT_EQ(ErrorOf<EConvertError>(Join({{"064", ""}})), Ansi("'' ist kein gültiger Integerwert"));
+    EXPECT_EQ(ErrorOf<EStringListError>(TStringList()), std::string("Listenindex überschreitet das Maximum (0)"));
+    EXPECT_EQ(ErrorOf<EStringListError>(Join({{"064"}})), std::string("Listenindex überschreitet das Maximum (1)"));
+    EXPECT_EQ(ErrorOf<EConvertError>(Join({{"064", "eins"}})), std::string("'eins' ist kein gültiger Integerwert"));
+    EXPECT_EQ(ErrorOf<EConvertError>(Join({{"064", ""}})), std::string("'' ist kein gültiger Integerwert"));
 
     TStringList cutInRecords = Class2();
     cutInRecords.Strings.resize(60);
-    EXPECT_EQ(ErrorOf<EStringListError>(cutInRecords), Ansi("Listenindex überschreitet das Maximum (60)"));
+    EXPECT_EQ(ErrorOf<EStringListError>(cutInRecords), std::string("Listenindex überschreitet das Maximum (60)"));
 }
 
 TEST_F(ColonyParserTest, ValuesThePlanCannotHoldAreRejected)
@@ -232,6 +233,6 @@ TEST_F(ColonyParserTest, ValuesThePlanCannotHoldAreRejected)
     for (const Case& c : cases) {
         TStringList lines = Class2();
         lines.Strings[c.line] = c.value;
-        EXPECT_NE(ErrorOf<Exception>(lines).find(Ansi("Ungültige Datei")), std::string::npos) << c.what;
+        EXPECT_NE(ErrorOf<Exception>(lines).find(std::string("Ungültige Datei")), std::string::npos) << c.what;
     }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -44,8 +45,10 @@ namespace fs = std::filesystem;
 namespace {
 
 AnsiString A(const char* utf8) { return Ansi(utf8); }
-AnsiString SampleDesignerFile() { return AnsiString(ORVALIS_BIN_DIR) + "/designer"; }
-AnsiString Fixture(const char* name) { return AnsiString(COLONY_FIXTURES) + "/" + name; }
+std::string SampleDesignerFile() { return std::string(ORVALIS_BIN_DIR) + "/designer"; }
+std::string Fixture(const char* name) { return std::string(COLONY_FIXTURES) + "/" + name; }
+// A name of the file system (here always UTF-8) as the programs take it.
+FilePath Path(const std::string& osName) { return FilePath::FromOsBytes(osName); }
 
 // ---------------------------------------------------------------- helpers
 
@@ -129,7 +132,7 @@ std::vector<std::string> DesignerFileLines(int type, const Layout& layout)
 TStringList ReadLines(const std::string& file)
 {
     TStringList lines;
-    lines.LoadFromFile(file);
+    lines.LoadFromFile(Path(file));
     return lines;
 }
 
@@ -177,11 +180,12 @@ protected:
         UiScript::Reset();
     }
 
-    static void Open(const AnsiString& programFile, std::vector<AnsiString> args = {})
+    static void Open(const std::string& programFile, const std::vector<std::string>& args = {})
     {
-        args.insert(args.begin(), programFile);
-        SetCommandLine(args);
-        SetExeName(programFile);
+        std::vector<FilePath> line{Path(programFile)};
+        for (const std::string& arg : args) line.push_back(Path(arg));
+        SetCommandLine(line);
+        SetExeName(Path(programFile));
         UiScript::Enable();
         UiScript::Reset();
         unsavedChanges = false;
@@ -394,8 +398,8 @@ TEST_F(DesignerTest, BadPlanetFilesLeaveTheConstructor)
 TEST(DesignerWinMain, MissingPlanetFileShowsOneErrorAndEnds)
 {
     TempDir dir;
-    SetCommandLine(std::vector<AnsiString>{dir / "designer"});
-    SetExeName(dir / "designer");
+    SetCommandLine(std::vector<FilePath>{dir.File("designer")});
+    SetExeName(dir.File("designer"));
     UiScript::Enable();
     UiScript::Reset();
     frmMain = nullptr;
@@ -405,8 +409,8 @@ TEST(DesignerWinMain, MissingPlanetFileShowsOneErrorAndEnds)
     ASSERT_EQ(UiScript::Log().size(), 1u);
     EXPECT_EQ(UiScript::Log()[0].kind, "Error");
     EXPECT_EQ(UiScript::Log()[0].caption, "[QUAV] Brenmark");
-    EXPECT_EQ(UiScript::Log()[0].text.rfind("Datei ", 0), 0u) << UiScript::Log()[0].text;
-    EXPECT_NE(UiScript::Log()[0].text.find("planets.tsr"), std::string::npos);
+    EXPECT_EQ(UiScript::Log()[0].text.Utf8().rfind("Datei ", 0), 0u) << UiScript::Log()[0].text;
+    EXPECT_NE(UiScript::Log()[0].text.Utf8().find("planets.tsr"), std::string::npos);
     UiScript::Reset();
 }
 
@@ -447,6 +451,24 @@ TEST_F(DesignerTest, StartupWithoutArgumentsFillsTheImageListsAndShowsNoPlan)
     EXPECT_TRUE(UiScript::Log().empty());
 }
 
+// The designer in a folder whose name holds CJK and Cyrillic letters finds
+// its planet catalogue and its pictures there.
+TEST_F(DesignerTest, ProgramFolderNamedInAnyScriptHoldsTheCatalogueAndThePictures)
+{
+    const std::string folder = dir_ / "日本 程序 иван/";
+    fs::create_directory(folder);
+    fs::copy_file(std::string(ORVALIS_BIN_DIR) + "/planets.tsr", folder + "planets.tsr");
+    fs::create_directory_symlink(std::string(ORVALIS_BIN_DIR) + "/images", folder + "images");
+    delete frmMain;
+    frmMain = nullptr;
+    Open(folder + "designer");
+    frmMain->tmStartupTimer(frmMain->tmStartup);
+    EXPECT_EQ(frmMain->imlPlanets->Count(), 10);
+    EXPECT_EQ(frmMain->imlFields->Count(), 15);
+    EXPECT_EQ(frmMain->imlOthers->Count(), 8);
+    EXPECT_TRUE(UiScript::Log().empty());
+}
+
 TEST_F(DesignerTest, MissingPicturesStopTheImageListsSilently)
 {
     OpenWithPlanets(TempDir::Read(std::string(ORVALIS_BIN_DIR) + "/planets.tsr"));  // no images folder
@@ -464,7 +486,7 @@ TEST_F(DesignerTest, StartupOpensAColonyFileOfVersion064FromTheCommandLine)
     Current(0, 0) = 6;  // a layout of our own
     Initial(0, 0) = 6;
     const std::string file = dir_ / "layout.tsrs";
-    SaveColony(file);
+    SaveColony(Path(file));
     const Layout saved = CurrentLayout();
 
     delete frmMain;
@@ -507,7 +529,7 @@ TEST_F(DesignerTest, AnUnreadableFileOnTheCommandLineShowsTheErrorAndTheDesigner
 
     ASSERT_FALSE(frmMain->tmStartup->Enabled()) << "the start-up step ran";
     ASSERT_EQ(Kinds(), std::vector<std::string>{"Error"});
-    EXPECT_EQ(UiScript::Log()[0].text.rfind("Datei IMAGES ", 0), 0u) << UiScript::Log()[0].text;
+    EXPECT_EQ(UiScript::Log()[0].text.Utf8().rfind("Datei IMAGES ", 0), 0u) << UiScript::Log()[0].text;
     EXPECT_TRUE(frmMain->Visible());
     EXPECT_EQ(actPlan.planetType, -1);
     EXPECT_EQ(frmMain->imlFields->Count(), 15) << "the image lists were filled before";
@@ -668,7 +690,7 @@ TEST_F(DesignerWithImages, TwoLeftClicksSwapTheFieldTypes)
     EXPECT_EQ(action, caNone);
     ASSERT_EQ(UiScript::Log().size(), 1u);
     EXPECT_EQ(UiScript::Log()[0].caption, "Warnung");
-    EXPECT_EQ(UiScript::Log()[0].text, A("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"));
+    EXPECT_EQ(UiScript::Log()[0].text, ("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"));
     EXPECT_EQ(CurrentLayout(), expected);
 }
 
@@ -798,7 +820,7 @@ TEST_F(DesignerTest, ANewPlanSavedAtOnceWritesTheDefaultLayoutAndZeros)
         SCOPED_TRACE(type);
         graphic.NewPlan(type);
         const std::string file = dir_ / ("new" + std::to_string(type) + ".tsrs");
-        SaveColony(file);
+        SaveColony(Path(file));
         const InfoPlanet& p = info.planet[type];
         const std::vector<std::string> expected = DesignerFileLines(type, DefaultLayout(type));
         EXPECT_EQ(expected.size(), static_cast<size_t>(61 + 20 * p.columns * (p.surfaceRows + p.orbitRows)));
@@ -816,7 +838,7 @@ TEST_F(DesignerTest, ASavedSwapShowsInTheRecordsAndInTheInitialTypes)
     std::swap(expected.surface[2][1], expected.surface[5][3]);
     std::swap(expected.initialSurface[2][1], expected.initialSurface[5][3]);
     const std::string file = dir_ / "swapped.tsrs";
-    SaveColony(file);
+    SaveColony(Path(file));
     EXPECT_EQ(TempDir::Read(file), TempDir::JoinCrLf(DesignerFileLines(0, expected)));
 }
 
@@ -834,7 +856,7 @@ TEST_F(DesignerTest, ThePlannersReaderOpensADesignerFileAsAnEmptyPlanWithThatLay
         }
         const Layout layout = CurrentLayout();
         const std::string file = dir_ / "for-planner.tsrs";
-        SaveColony(file);
+        SaveColony(Path(file));
 
         const ColonyData data = ParseColony(ReadLines(file));
         EXPECT_EQ(data.versionClass, 2);
@@ -885,7 +907,7 @@ TEST_F(DesignerTest, SpeichernAppendsTheExtensionUnlessItIsExactlyTsrs)
     graphic.NewPlan(0);
     for (const auto& [chosen, written] : names) {
         unsavedChanges = true;
-        UiScript::PushFileName(dir_ / chosen);
+        UiScript::PushFileName(dir_.File(chosen));
         frmMain->Speichern1->Click();
         EXPECT_TRUE(fs::exists(dir_ / written)) << chosen;
         EXPECT_FALSE(unsavedChanges) << chosen;
@@ -898,6 +920,30 @@ TEST_F(DesignerTest, SpeichernAppendsTheExtensionUnlessItIsExactlyTsrs)
     EXPECT_EQ(Kinds(), std::vector<std::string>(names.size(), "SaveDialog"));
 }
 
+// Layouts saved under names in Cyrillic, CJK and Windows-1252 letters:
+// each in a file of exactly that name, and "Laden" opens that layout again.
+TEST_F(DesignerTest, LayoutsAreFoundAgainUnderExactlyTheNamesTheyWereSavedUnder)
+{
+    const std::vector<std::string> names = {"иван", "日本", "中国", "Größe"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        graphic.NewPlan(static_cast<int>(i) + 1);
+        UiScript::PushFileName(dir_.File(names[i]));
+        frmMain->Speichern1->Click();
+    }
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"иван.tsrs", "日本.tsrs", "中国.tsrs", "Größe.tsrs"}));
+    for (size_t i = 0; i < names.size(); ++i) {
+        graphic.NewPlan(0);
+        UiScript::PushFileName(dir_.File(names[i] + ".tsrs"));
+        frmMain->Laden1->Click();
+        EXPECT_EQ(actPlan.planetType, static_cast<int>(i) + 1) << names[i];
+    }
+    std::vector<std::string> kinds(names.size(), "SaveDialog");
+    kinds.insert(kinds.end(), names.size(), "OpenDialog");
+    EXPECT_EQ(Kinds(), kinds) << "no file was turned down";
+}
+
 TEST_F(DesignerTest, SpeichernCancelledOrFailingKeepsTheChangesUnsaved)
 {
     graphic.NewPlan(0);
@@ -907,7 +953,7 @@ TEST_F(DesignerTest, SpeichernCancelledOrFailingKeepsTheChangesUnsaved)
     EXPECT_TRUE(unsavedChanges);
 
     // A folder that does not exist: the handler has no guard.
-    UiScript::PushFileName(dir_ / "missing/plan");
+    UiScript::PushFileName(dir_.File("missing/plan"));
     EXPECT_THROW(frmMain->Speichern1Click(frmMain->Speichern1), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
 }
@@ -922,12 +968,12 @@ TEST_F(DesignerWithImages, AnOpenedDesignerFileShowsItsLayoutAndSavesBackTheSame
     const Layout saved = CurrentLayout();
     ASSERT_NE(saved, DefaultLayout(5));
     const std::string file = dir_ / "layout.tsrs";
-    SaveColony(file);
+    SaveColony(Path(file));
 
     graphic.NewPlan(0);
     frmMain->PopupOpen(Content(1, 1), mbLeft, 0, 5, 5);
     EXPECT_TRUE(pickPending);
-    UiScript::PushFileName(AnsiString(file));
+    UiScript::PushFileName(Path(file));
     frmMain->Laden1->Click();
 
     EXPECT_EQ(actPlan.planetType, 5);
@@ -940,7 +986,7 @@ TEST_F(DesignerWithImages, AnOpenedDesignerFileShowsItsLayoutAndSavesBackTheSame
     EXPECT_EQ(CountImagesOwnedByTheWindow(), 140);
 
     const std::string again = dir_ / "again.tsrs";
-    SaveColony(again);
+    SaveColony(Path(again));
     EXPECT_EQ(TempDir::Read(again), TempDir::Read(file));
     EXPECT_EQ(Kinds(), std::vector<std::string>{"OpenDialog"});
 }
@@ -958,7 +1004,7 @@ TEST_F(DesignerTest, APlannerFileWithBuildingsGivesItsFieldTypesOnly)
 
     graphic.NewPlan(0);
     unsavedChanges = true;
-    LoadColony(file);
+    LoadColony(Path(file));
 
     EXPECT_EQ(actPlan.planetType, planner.planetType);
     EXPECT_FALSE(unsavedChanges);
@@ -992,7 +1038,7 @@ TEST_F(DesignerTest, OnlyAFirstLineOfExactly064IsTaken)
         frmMain->PopupOpen(Content(5, 3), mbLeft, 0, 5, 5);
         const Layout edited = CurrentLayout();
         UiScript::Reset();
-        LoadColony(dir_.Write("version.tsrs", c.firstLine + rest));
+        LoadColony(Path(dir_.Write("version.tsrs", c.firstLine + rest)));
         EXPECT_EQ(actPlan.planetType, c.taken ? 7 : 0);
         EXPECT_EQ(unsavedChanges, !c.taken) << "an ignored file changes nothing";
         if (!c.taken) {
@@ -1010,7 +1056,7 @@ TEST_F(DesignerTest, LinesPassedOverCannotMakeReadingFail)
         SCOPED_TRACE(name);
         EXPECT_THROW(ParseColony(ReadLines(Fixture(name))), Exception);
         graphic.NewPlan(0);
-        EXPECT_NO_THROW(LoadColony(Fixture(name)));
+        EXPECT_NO_THROW(LoadColony(Path(Fixture(name))));
         EXPECT_EQ(actPlan.planetType, 7);
     }
 }
@@ -1062,7 +1108,7 @@ TEST_F(DesignerTest, BadFilesRaiseBeforeTheLayoutChanges)
         const Layout before = CurrentLayout();
         const std::string file = c.bytes ? dir_.Write("bad.tsrs", *c.bytes) : dir_ / "missing.tsrs";
         try {
-            LoadColony(file);
+            LoadColony(Path(file));
             ADD_FAILURE() << "no error";
         } catch (const EFOpenError&) {
             EXPECT_EQ(c.kind, Open);
@@ -1072,7 +1118,7 @@ TEST_F(DesignerTest, BadFilesRaiseBeforeTheLayoutChanges)
             EXPECT_EQ(c.kind, Convert) << e.Message;
         } catch (const Exception& e) {
             EXPECT_EQ(c.kind, Range) << e.Message;
-            EXPECT_EQ(e.Message.rfind(A("Ungültige Datei: "), 0), 0u) << e.Message;
+            EXPECT_EQ(e.Message.Utf8().rfind("Ungültige Datei: ", 0), 0u) << e.Message;
         }
         EXPECT_EQ(actPlan.planetType, 3);
         EXPECT_EQ(CurrentLayout(), before);
@@ -1094,10 +1140,10 @@ TEST_F(DesignerTest, LadenWithABadFileEndsTheDesignerWithoutAQuestion)
     EXPECT_TRUE(frmMain->Visible());
 
     UiScript::PushAnswer(IDYES);
-    UiScript::PushFileName(Fixture("planet_out_of_range.tsrs"));
+    UiScript::PushFileName(Path(Fixture("planet_out_of_range.tsrs")));
     frmMain->Laden1->Click();
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"MessageBox", "MessageBox", "OpenDialog", "ShowMessage"}));
-    EXPECT_EQ(UiScript::Log().back().text, A("Ungültige Datei!"));
+    EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
     EXPECT_FALSE(unsavedChanges);
     EXPECT_FALSE(frmMain->Visible()) << "the window closed without a further question";
 }
@@ -1105,7 +1151,7 @@ TEST_F(DesignerTest, LadenWithABadFileEndsTheDesignerWithoutAQuestion)
 TEST_F(DesignerTest, LadenOfAnotherVersionChangesNothing)
 {
     graphic.NewPlan(0);
-    UiScript::PushFileName(Fixture("class1_062.tsrs"));
+    UiScript::PushFileName(Path(Fixture("class1_062.tsrs")));
     frmMain->Laden1->Click();
     EXPECT_EQ(actPlan.planetType, 0);
     EXPECT_EQ(Kinds(), std::vector<std::string>{"OpenDialog"});

@@ -912,7 +912,7 @@ TEST(StrToFloat, UsersSeparatorOnly)
             StrToFloat(bad);
             ADD_FAILURE() << bad;
         } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message, "'" + std::string(bad) + Ansi("' ist kein gültiger Gleitkommawert"));
+            EXPECT_EQ(e.Message.Utf8(), "'" + std::string(bad) + "' ist kein gültiger Gleitkommawert");
         }
     }
 }

@@ -142,14 +142,14 @@ protected:
         for (const char* file : {"planets.tsr", "buildings.tsr", "ressources.tsr"})
             fs::copy_file(fs::path(ORVALIS_BIN_DIR) / file, dir / file);
         fs::copy(fs::path(ORVALIS_BIN_DIR) / "images", dir / "images", fs::copy_options::recursive);
-        SetExeName(Ansi(dir / "planner"));
+        SetExeName(dir.File("planner"));
     }
     // A picture of the copy, by its path below "images" ("/" separated).
     std::string Image(const std::string& name) const { return dir / ("images/" + name); }
     void Remove(const std::string& name) const { ASSERT_TRUE(fs::remove(Image(name))) << name; }
     static std::string Folder(const AnsiString& catalogueFolder)
     {
-        return Utf8(NativePath(catalogueFolder));
+        return FilePath().Join(catalogueFolder).OsBytes();
     }
 
     TempDir dir;
@@ -175,7 +175,7 @@ TEST_F(FieldDisplay, AllPicturesFillTheThreeListsAndTheNeuItems)
     // Each image is the picture of its path, in the order the lists are filled.
     const auto expect = [](const TImageList* list, int index, const AnsiString& name) {
         TGIFImage gif;
-        gif.LoadFromFile(NativePath(ProgramFolder() + "images\\" + name));
+        gif.LoadFromFile(ProgramFolder().Join("images\\" + name));
         TBitmap bitmap;
         bitmap.Assign(gif);
         bitmap.SetWidth(list->Width);
@@ -285,11 +285,45 @@ TEST_F(CopiedImages, UnreadableGifCountsAsMissing)
 TEST_F(FieldDisplay, AddGifRaisesForAMissingFile)
 {
     TImageList list(16, 16);
-    EXPECT_THROW(graphic.AddGif(NativePath(ProgramFolder() + "images\\fehlt.gif"), &list, 16), EFOpenError);
+    EXPECT_THROW(graphic.AddGif(ProgramFolder().Join("images\\fehlt.gif"), &list, 16), EFOpenError);
     EXPECT_EQ(list.Count(), 0);
 }
 
 // ================================================================ icons
+
+// ================================================================ program folder
+
+// The planner in a folder whose name holds CJK and Cyrillic letters reads
+// its catalogue there and takes every picture from there.
+TEST_F(FieldDisplay, ProgramFolderNamedInAnyScriptHoldsTheCatalogueAndThePictures)
+{
+    TempDir dir;
+    const std::string folder = dir / "日本 程序 иван/";
+    fs::create_directory(folder);
+    for (const char* file : {"planets.tsr", "buildings.tsr", "ressources.tsr"})
+        fs::copy_file(fs::path(ORVALIS_BIN_DIR) / file, folder + file);
+    fs::create_directory_symlink(fs::path(ORVALIS_BIN_DIR) / "images", folder + "images");
+    SetExeName(FilePath::FromOsBytes(folder + "planner"));
+    delete frmMain;
+    frmMain = new TfrmMain(nullptr);  // reads the catalogue
+    frmMain->tmStartup->SetEnabled(false);
+
+    LoadPictures();
+    EXPECT_EQ(frmMain->imlPlanets->Count(), 10);
+    EXPECT_EQ(frmMain->imlFields->Count(), 15);
+    EXPECT_EQ(frmMain->imlOthers->Count(), 8);
+    ASSERT_NE(frmMain->imgFree->Gif(), nullptr);
+    EXPECT_EQ(frmMain->imgFree->Gif()->FileName(), FilePath::FromOsBytes(folder + "images/bev/max.gif"));
+    ASSERT_NE(graphic.resourceIcons[16][1]->Gif(), nullptr) << "the last icon was read";
+
+    graphic.NewPlan(0);
+    const int b = AllowedBuilding(Surface(0, 0).fieldType);
+    Place(Surface(0, 0), b, true);
+    graphic.DrawBuilding(0, 0, b, true);
+    ASSERT_NE(SurfaceCell(0, 0)[kContentPicture]->Gif(), nullptr);
+    EXPECT_EQ(SurfaceCell(0, 0)[kContentPicture]->Gif()->FileName().OsBytes().rfind(folder + "images/", 0), 0u);
+    EXPECT_TRUE(UiScript::Log().empty());
+}
 
 TEST_F(FieldDisplay, IconsAreLoadedAndPlacedBesideTheirRows)
 {
@@ -304,15 +338,15 @@ TEST_F(FieldDisplay, IconsAreLoadedAndPlacedBesideTheirRows)
         EXPECT_EQ(image->Width(), image->Gif()->Width());
         EXPECT_EQ(image->Height(), image->Gif()->Height());
     }
-    EXPECT_TRUE(Utf8(f->imgFree->Gif()->FileName()).ends_with("images/bev/max.gif"));
-    EXPECT_TRUE(Utf8(f->imgSoldier->Gif()->FileName()).ends_with("images/bev/soldat.gif"));
+    EXPECT_TRUE(f->imgFree->Gif()->FileName().OsBytes().ends_with("images/bev/max.gif"));
+    EXPECT_TRUE(f->imgSoldier->Gif()->FileName().OsBytes().ends_with("images/bev/soldat.gif"));
     for (TImage* image : {f->imgLager, f->imgEps}) {
         ASSERT_NE(image->Gif(), nullptr) << image->Name;
         EXPECT_EQ(image->Width(), 17);
         EXPECT_EQ(image->Height(), 17);
     }
-    EXPECT_TRUE(Utf8(f->imgLager->Gif()->FileName()).ends_with("images/w/30.gif"));
-    EXPECT_TRUE(Utf8(f->imgEps->Gif()->FileName()).ends_with("images/b/beamfrom_o.gif"));
+    EXPECT_TRUE(f->imgLager->Gif()->FileName().OsBytes().ends_with("images/w/30.gif"));
+    EXPECT_TRUE(f->imgEps->Gif()->FileName().OsBytes().ends_with("images/b/beamfrom_o.gif"));
 
     const auto& icons = graphic.resourceIcons;
     ASSERT_EQ(icons.size(), 17u);
@@ -332,7 +366,7 @@ TEST_F(FieldDisplay, IconsAreLoadedAndPlacedBesideTheirRows)
                   (TRect{10, 48 + 16 * r, 26, 64 + 16 * r}));
         ASSERT_NE(tick->Gif(), nullptr);
         ASSERT_NE(cost->Gif(), nullptr);
-        EXPECT_EQ(tick->Gif()->FileName(), NativePath(ProgramFolder() + "images\\" + info.ressource[r].image));
+        EXPECT_EQ(tick->Gif()->FileName(), ProgramFolder().Join("images\\" + info.ressource[r].image));
         EXPECT_EQ(cost->Gif()->FileName(), tick->Gif()->FileName());
         EXPECT_TRUE(tick->Visible());
     }
@@ -346,7 +380,7 @@ TEST_F(FieldDisplay, IconsAreLoadedAndPlacedBesideTheirRows)
     EXPECT_EQ(credits->Width(), 16);
     EXPECT_EQ(credits->Height(), 16);
     ASSERT_NE(credits->Gif(), nullptr);
-    EXPECT_TRUE(Utf8(credits->Gif()->FileName()).ends_with("images/w/31.gif"));
+    EXPECT_TRUE(credits->Gif()->FileName().OsBytes().ends_with("images/w/31.gif"));
     EXPECT_TRUE(UiScript::Log().empty());
 }
 
@@ -358,7 +392,7 @@ TEST_F(CopiedImages, MissingCreditsIconRaisesAfterEveryOtherIcon)
         graphic.LoadIcons();
         FAIL() << "no error";
     } catch (const EFOpenError& e) {
-        EXPECT_NE(Utf8(e.Message).find("31.gif"), std::string::npos) << Utf8(e.Message);
+        EXPECT_NE(e.Message.Utf8().find("31.gif"), std::string::npos) << e.Message;
     }
     TfrmMain* f = frmMain;
     for (TImage* image : {f->imgFree, f->imgGrenze, f->imgWork, f->imgWorkless, f->imgOeko, f->imgHolo,
@@ -383,7 +417,7 @@ TEST_F(CopiedImages, MissingIconEndsTheStartupStepWithTheErrorBoxBeforeTheComman
 {
     Remove("w/31.gif");
     // A colony file on the command line: the step must end before it.
-    SetCommandLine(std::vector<AnsiString>{Ansi(dir / "planner"), Ansi(dir / "plan.tsrs")});
+    SetCommandLine(std::vector<FilePath>{dir.File("planner"), dir.File("plan.tsrs")});
     frmMain->Show();
     frmMain->tmStartup->SetEnabled(true);
     // The real timer: its error goes to the default error box.
@@ -396,7 +430,7 @@ TEST_F(CopiedImages, MissingIconEndsTheStartupStepWithTheErrorBoxBeforeTheComman
     ASSERT_EQ(CountShown("Error"), 1);
     const auto& log = UiScript::Log();
     const auto error = std::find_if(log.begin(), log.end(), [](const UiScript::Shown& s) { return s.kind == "Error"; });
-    EXPECT_NE(Utf8(error->text).find("31.gif"), std::string::npos) << Utf8(error->text);
+    EXPECT_NE(error->text.Utf8().find("31.gif"), std::string::npos) << error->text;
     EXPECT_EQ(actPlan.planetType, -1) << "the colony file was not opened";
     EXPECT_FALSE(planExists);
 }
@@ -578,10 +612,9 @@ TEST_F(FieldDisplay, BuildingPictureFolderFollowsTheFieldTypeOfTheField)
     for (int k = 0; k < kBuildingCount && b < 0; ++k)
         if (info.field[1].canBuild[k] && info.field[3].canBuild[k]) b = k;
     ASSERT_GE(b, 0);
-    const AnsiString expected1 =
-        NativePath(ProgramFolder() + "images\\m\\2\\" + info.building[b].image + "\\0.gif");
-    const AnsiString expected3 =
-        NativePath(ProgramFolder() + "images\\" + info.field[3].image + "\\" + info.building[b].image + "\\0.gif");
+    const FilePath expected1 = ProgramFolder().Join("images\\m\\2\\" + info.building[b].image + "\\0.gif");
+    const FilePath expected3 =
+        ProgramFolder().Join("images\\" + info.field[3].image + "\\" + info.building[b].image + "\\0.gif");
 
     Surface(4, 1).fieldType = 1;
     Place(Surface(4, 1), b, true);
@@ -621,8 +654,8 @@ TEST_F(FieldDisplay, SurfaceShowsTheGifItselfAndTheOrbitAStillBitmap)
     EXPECT_FALSE(orbit->Animated());
     // The still bitmap is the building's picture at its own size.
     TGIFImage gif;
-    gif.LoadFromFile(NativePath(ProgramFolder() + "images\\" + info.field[Orbit(1, 1).fieldType].image + "\\" +
-                                info.building[orbital].image + "\\0.gif"));
+    gif.LoadFromFile(ProgramFolder().Join("images\\" + info.field[Orbit(1, 1).fieldType].image + "\\" +
+                                          info.building[orbital].image + "\\0.gif"));
     TBitmap still;
     still.Assign(gif);
     EXPECT_TRUE(SamePixels(*orbit->Bitmap(), still));
@@ -994,8 +1027,7 @@ TEST_F(FieldDisplay, NeuWithUnsavedChangesAsksAndNoKeepsEverything)
     frmMain->kleinesAsteroidenfeld1->Click();
     ASSERT_EQ(CountShown("MessageBox"), 1);
     EXPECT_EQ(UiScript::Log()[0].caption, "Warnung");
-    EXPECT_EQ(UiScript::Log()[0].text,
-              Ansi("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"));
+    EXPECT_EQ(UiScript::Log()[0].text, "Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?");
     EXPECT_EQ(actPlan.planetType, 6);
     EXPECT_TRUE(unsavedChanges);
     EXPECT_EQ(SurfaceCell(0, 0), cell);

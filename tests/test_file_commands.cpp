@@ -2,8 +2,14 @@
 // sorting switch, and colony files named on the command line.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ErrorCases.h"
@@ -18,7 +24,13 @@
 
 namespace {
 
-AnsiString Fixture(const char* name) { return AnsiString(COLONY_FIXTURES) + "/" + name; }
+namespace fs = std::filesystem;
+
+std::string FixturePath(const char* name) { return std::string(COLONY_FIXTURES) + "/" + name; }
+FilePath Fixture(const char* name) { return FilePath::FromOsBytes(FixturePath(name)); }
+
+// File names in Cyrillic, CJK and Windows-1252 letters, on disk in UTF-8.
+const std::vector<std::string> kScriptNames = {"иван", "日本", "中国", "Größe"};
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -72,7 +84,7 @@ TEST_F(FileCommandsTest, SaveAppendsTheExtensionUnlessItIsExactlyTsrs)
     EditedPlan();
     for (const auto& [chosen, written] : names) {
         unsavedChanges = true;
-        UiScript::PushFileName(dir_ / chosen);
+        UiScript::PushFileName(dir_.File(chosen));
         frmMain->Speichern1->Click();
         EXPECT_TRUE(Exists(dir_ / written)) << chosen;
         EXPECT_FALSE(unsavedChanges) << chosen;
@@ -111,22 +123,22 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
     FileSizeLimit limit;
     ASSERT_NO_FATAL_FAILURE(limit.Set(1024));  // a plan of planet type 0 is several kilobytes
     std::string message;
-    UiScript::PushFileName(file);
+    UiScript::PushFileName(dir_.File("plan.tsrs"));
     try {
         frmMain->Speichern1->Click();
     } catch (const EFCreateError& e) {
-        message = e.Message;
+        message = e.Message.Utf8();
     }
     limit.Restore();
 
-    EXPECT_EQ(message.rfind(Ansi("Datei ") + file + Ansi(" kann nicht erstellt werden."), 0), 0u) << message;
+    EXPECT_EQ(message.rfind("Datei " + file + " kann nicht erstellt werden.", 0), 0u) << message;
     EXPECT_EQ(TempDir::Read(file), "alt\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1)
         << "no temporary file is left behind";
     EXPECT_TRUE(unsavedChanges);
 
     // A folder that does not exist fails the same way.
-    UiScript::PushFileName(dir_ / "missing/plan");
+    UiScript::PushFileName(dir_.File("missing/plan"));
     EXPECT_THROW(frmMain->Speichern1->Click(), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
 }
@@ -177,7 +189,7 @@ TEST_F(FileCommandsTest, OpenOfABadFileReportsAndCloses)
         UiScript::PushFileName(Fixture(name));
         frmMain->Laden1->Click();
         EXPECT_EQ(Kinds(), (std::vector<std::string>{"MessageBox", "OpenDialog", "ShowMessage"})) << name;
-        EXPECT_EQ(UiScript::Log().back().text, Ansi("Ungültige Datei!")) << name;
+        EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!") << name;
         EXPECT_FALSE(unsavedChanges) << name;
         EXPECT_FALSE(frmMain->Visible()) << name;
     }
@@ -212,7 +224,7 @@ TEST_F(FileCommandsTest, ScreenshotCancelledSaysSoAndWritesNothing)
     frmMain->Screenshot1->Click();
     ASSERT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "ShowMessage"}));
     EXPECT_EQ(UiScript::Log()[0].text, "JPEG-Grafikdatei (*.jpeg)|*.jpeg");
-    EXPECT_EQ(UiScript::Log()[1].text, Ansi("Screenshot konnte nicht gespeichert werden!"));
+    EXPECT_EQ(UiScript::Log()[1].text, "Screenshot konnte nicht gespeichert werden!");
     EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
 }
 
@@ -220,7 +232,7 @@ TEST_F(FileCommandsTest, ScreenshotCancelledSaysSoAndWritesNothing)
 
 TEST_F(FileCommandsTest, CommandLineOpensTheNamedFile)
 {
-    SetCommandLine(std::vector<AnsiString>{SamplePlannerFile(), Fixture("class2.tsrs")});
+    SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), Fixture("class2.tsrs")});
     frmMain->tmStartupTimer(frmMain->tmStartup);
     EXPECT_EQ(actPlan.planetType, 7);
     EXPECT_EQ(frmMain->lblAns->Caption(), "15");
@@ -232,8 +244,8 @@ TEST_F(FileCommandsTest, BatchModeOpensTheFileAndCloses)
     // A copy, since the batch mode writes its picture beside the file.
     TempDir dir;
     const std::string colony = dir / "class2.tsrs";
-    std::filesystem::copy_file(Fixture("class2.tsrs"), colony);
-    SetCommandLine(std::vector<AnsiString>{SamplePlannerFile(), "IMAGES", FromOsPath(colony)});
+    std::filesystem::copy_file(FixturePath("class2.tsrs"), colony);
+    SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"), dir.File("class2.tsrs")});
     frmMain->tmStartupTimer(frmMain->tmStartup);
     EXPECT_TRUE(Exists(colony + ".jpeg"));
     EXPECT_EQ(actPlan.planetType, 7);
@@ -245,14 +257,131 @@ TEST_F(FileCommandsTest, BatchModeOpensTheFileAndCloses)
 // the planner stays open with the plan as it was.
 TEST_F(FileCommandsTest, BatchModeWithABadFileStaysOpen)
 {
-    for (const AnsiString& file : {Fixture("field_type_out_of_range.tsrs"), AnsiString()}) {
+    for (const FilePath& file : {Fixture("field_type_out_of_range.tsrs"), FilePath()}) {
         frmMain->tmStartup->SetEnabled(true);
-        SetCommandLine(std::vector<AnsiString>{SamplePlannerFile(), "IMAGES", file});
+        SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"), file});
         EXPECT_THROW(frmMain->tmStartupTimer(frmMain->tmStartup), Exception) << file;
         EXPECT_EQ(actPlan.planetType, -1) << file;
         EXPECT_TRUE(frmMain->Visible()) << file;
     }
 }
+
+// ---------------------------------------------------------------- names in any script
+
+// Plans saved under names in Cyrillic, CJK and Windows-1252 letters: each
+// lands in exactly its own file, none replaces another, and "Laden" of that
+// name opens that very plan again.
+TEST_F(FileCommandsTest, PlansAreFoundAgainUnderExactlyTheNamesTheyWereSavedUnder)
+{
+    std::set<std::string> expected;
+    for (size_t i = 0; i < kScriptNames.size(); ++i) {
+        graphic.NewPlan(static_cast<int>(i) + 1);  // a planet type of its own for each name
+        UiScript::PushFileName(dir_.File(kScriptNames[i]));
+        frmMain->Speichern1->Click();
+        expected.insert(kScriptNames[i] + ".tsrs");
+    }
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, expected);
+
+    for (size_t i = 0; i < kScriptNames.size(); ++i) {
+        graphic.NewPlan(0);
+        UiScript::PushFileName(dir_.File(kScriptNames[i] + ".tsrs"));
+        frmMain->Laden1->Click();
+        EXPECT_EQ(actPlan.planetType, static_cast<int>(i) + 1) << kScriptNames[i];
+    }
+    EXPECT_TRUE(frmMain->Visible()) << "no file was turned down";
+    for (const UiScript::Shown& shown : UiScript::Log()) EXPECT_NE(shown.kind, "ShowMessage") << shown.text;
+}
+
+// A colony file in a folder named in another script, named on the command
+// line, opens; in the batch mode its picture is the file's name with
+// ".jpeg" appended, in the same folder.
+TEST_F(FileCommandsTest, CommandLineTakesFilesUnderAnyName)
+{
+    for (const std::string& name : kScriptNames) {
+        const std::string relative = name + "/" + name + " Kolonie.tsrs";
+        std::filesystem::create_directory(dir_ / name);
+        std::filesystem::copy_file(FixturePath("class2.tsrs"), dir_ / relative);
+
+        graphic.NewPlan(0);
+        SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), dir_.File(relative)});
+        frmMain->tmStartupTimer(frmMain->tmStartup);
+        EXPECT_EQ(actPlan.planetType, 7) << name;
+        EXPECT_EQ(frmMain->lblAns->Caption(), "15") << name;
+        EXPECT_TRUE(frmMain->Visible()) << name;
+
+        graphic.NewPlan(0);
+        SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"), dir_.File(relative)});
+        frmMain->tmStartupTimer(frmMain->tmStartup);
+        EXPECT_EQ(actPlan.planetType, 7) << name;
+        EXPECT_FALSE(frmMain->Visible()) << name;
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / name))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{name + " Kolonie.tsrs", name + " Kolonie.tsrs.jpeg"}));
+        frmMain->Show();
+    }
+    EXPECT_TRUE(UiScript::Log().empty());
+}
+
+// A 2 MB line that is no number, in a file named on the command line: the
+// default error box quotes only the line's start, so it comes up at once
+// however long the line is.
+TEST_F(FileCommandsTest, HugeBadNumberLineGivesAnErrorBoxOfBoundedText)
+{
+    dir_.Write("riesig.tsrs", "064\r\n" + std::string(2 * 1024 * 1024, 'x') + "\r\n");
+    SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), dir_.File("riesig.tsrs")});
+    frmMain->tmStartup->SetEnabled(true);
+    // The real timer: its error goes to the default error box.
+    for (int i = 0; i < 500 && frmMain->tmStartup->Enabled(); ++i) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(frmMain->tmStartup->Enabled()) << "the start-up step ran";
+    ASSERT_EQ(Kinds(), std::vector<std::string>{"Error"});
+    EXPECT_EQ(UiScript::Log()[0].text.Utf8(), "'" + std::string(60, 'x') + "…' ist kein gültiger Integerwert");
+    EXPECT_TRUE(frmMain->Visible());
+}
+
+#ifdef PLANNER_EXE
+// The planner program itself, in a folder named in CJK and Cyrillic
+// letters, in the batch mode on a colony file in another such folder: it
+// finds its catalogue and pictures beside it, opens the file, writes the
+// picture beside it and ends. (A catalogue it could not find would leave
+// its error box open until the time limit ends it.)
+TEST(PlannerProgram, RunsFromAFolderNamedInAnyScriptOnAFileNamedInAnyScript)
+{
+    TempDir dir;
+    const std::string folder = dir / "日本 程序 иван/";
+    fs::create_directory(folder);
+    fs::copy_file(PLANNER_EXE, folder + "planner");
+    for (const char* file : {"planets.tsr", "buildings.tsr", "ressources.tsr"})
+        fs::create_symlink(fs::path(ORVALIS_BIN_DIR) / file, folder + file);
+    fs::create_directory_symlink(fs::path(ORVALIS_BIN_DIR) / "images", folder + "images");
+    fs::create_directory(dir / "中国 Größe");
+    const std::string colony = dir / "中国 Größe/иван 日本.tsrs";
+    fs::copy_file(FixturePath("class2.tsrs"), colony);
+
+    const std::string command = "cd '" + dir.Path() + "' && timeout 120 env QT_QPA_PLATFORM=offscreen '" + folder +
+                                "planner' IMAGES '" + colony + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir / "中国 Größe")) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"иван 日本.tsrs", "иван 日本.tsrs.jpeg"}));
+    const std::string picture = TempDir::Read(colony + ".jpeg");
+    EXPECT_EQ(picture.substr(0, 2), "\xFF\xD8") << "a JPEG file";
+}
+#endif
 
 }  // namespace
 

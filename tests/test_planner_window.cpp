@@ -320,9 +320,9 @@ TEST_F(MainWindow, StartupWithoutArgumentsLeavesTheWindowWithoutPlan)
 TEST(StartupCommandLine, FirstArgumentsDecideTheStartupCommand)
 {
     struct Row {
-        std::vector<AnsiString> args;  // after the program file
+        std::vector<std::string> args;  // after the program file
         StartupCommand::Kind kind;
-        AnsiString fileName;
+        std::string fileName;
     };
     const std::vector<Row> rows = {
         {{}, StartupCommand::None, ""},
@@ -336,16 +336,18 @@ TEST(StartupCommandLine, FirstArgumentsDecideTheStartupCommand)
         {{"Images", "plan.tsrs"}, StartupCommand::OpenColony, "Images"},
         {{"IMAGES ", "plan.tsrs"}, StartupCommand::OpenColony, "IMAGES "},  // exact
         {{"/tmp/IMAGES", "plan.tsrs"}, StartupCommand::OpenColony, "/tmp/IMAGES"},
+        {{"/home/иван/日本.tsrs"}, StartupCommand::OpenColony, "/home/иван/日本.tsrs"},  // byte for byte
+        {{"IMAGES", "/home/иван/中国 Größe.tsrs"}, StartupCommand::Batch, "/home/иван/中国 Größe.tsrs"},
     };
     for (const Row& row : rows) {
-        std::vector<AnsiString> line{"planner"};
-        line.insert(line.end(), row.args.begin(), row.args.end());
+        std::vector<FilePath> line{FilePath::FromOsBytes("planner")};
+        for (const std::string& a : row.args) line.push_back(FilePath::FromOsBytes(a));
         SetCommandLine(line);
         const StartupCommand command = ReadStartupCommand();
         std::string shown;
-        for (const AnsiString& a : row.args) shown += "[" + a + "]";
+        for (const std::string& a : row.args) shown += "[" + a + "]";
         EXPECT_EQ(command.kind, row.kind) << shown;
-        EXPECT_EQ(command.fileName, row.fileName) << shown;
+        EXPECT_EQ(command.fileName, FilePath::FromOsBytes(row.fileName)) << shown;
     }
 }
 
@@ -369,7 +371,7 @@ TEST_F(MainWindow, ClosingWithUnsavedChangesAnsweredNoKeepsTheWindow)
     ASSERT_EQ(UiScript::Log().size(), 1u);
     EXPECT_EQ(UiScript::Log()[0].kind, "MessageBox");
     EXPECT_EQ(UiScript::Log()[0].caption, "Warnung");
-    EXPECT_EQ(UiScript::Log()[0].text, A("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"));
+    EXPECT_EQ(UiScript::Log()[0].text, ("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"));
     EXPECT_TRUE(unsavedChanges) << "the plan is untouched";
 }
 
@@ -431,8 +433,8 @@ void RunPlannerWithCatalogue(const std::vector<std::string>& files)
     TempDir dir;
     for (const std::string& file : files)
         std::filesystem::copy_file(std::string(ORVALIS_BIN_DIR) + "/" + file, dir / file);
-    SetCommandLine(std::vector<AnsiString>{dir / "planner"});
-    SetExeName(dir / "planner");
+    SetCommandLine(std::vector<FilePath>{dir.File("planner")});
+    SetExeName(dir.File("planner"));
     UiScript::Enable();
     UiScript::Reset();
     frmMain = nullptr;
@@ -449,8 +451,8 @@ TEST(WinMain, MissingPlanetFileShowsOneErrorAndEnds)
     ASSERT_EQ(UiScript::Log().size(), 1u);
     EXPECT_EQ(UiScript::Log()[0].kind, "Error");
     EXPECT_EQ(UiScript::Log()[0].caption, "[QUAV] - Orvalis Tessaran");
-    EXPECT_EQ(UiScript::Log()[0].text.rfind("Datei ", 0), 0u) << UiScript::Log()[0].text;
-    EXPECT_NE(UiScript::Log()[0].text.find("planets.tsr"), std::string::npos);
+    EXPECT_EQ(UiScript::Log()[0].text.Utf8().rfind("Datei ", 0), 0u) << UiScript::Log()[0].text;
+    EXPECT_NE(UiScript::Log()[0].text.Utf8().find("planets.tsr"), std::string::npos);
     UiScript::Reset();
 }
 
@@ -459,7 +461,7 @@ TEST(WinMain, MissingRessourceFileShowsOneErrorAndEnds)
     RunPlannerWithCatalogue({"planets.tsr", "buildings.tsr"});
     ASSERT_EQ(UiScript::Log().size(), 1u);
     EXPECT_EQ(UiScript::Log()[0].kind, "Error");
-    EXPECT_NE(UiScript::Log()[0].text.find("ressources.tsr"), std::string::npos);
+    EXPECT_NE(UiScript::Log()[0].text.Utf8().find("ressources.tsr"), std::string::npos);
     UiScript::Reset();
 }
 

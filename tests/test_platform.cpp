@@ -55,8 +55,8 @@ class StrToIntRejects : public ::testing::TestWithParam<const char*> {};
 TEST_P(StrToIntRejects, WithConversionError)
 {
     const AnsiString text = GetParam();
-    const AnsiString message = MessageOf<EConvertError>([&] { StrToInt(text); });
-    EXPECT_EQ(message, "'" + text + "' ist kein g\xFCltiger Integerwert");
+    const UnicodeString message = MessageOf<EConvertError>([&] { StrToInt(text); });
+    EXPECT_EQ(message, UnicodeString::FromAnsi("'" + text + "' ist kein g\xFCltiger Integerwert"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToIntRejects, ::testing::Values(
@@ -84,12 +84,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrToIntRejects, ::testing::Values(
     "1e3",
     "\xFC"));
 
-TEST(StrToInt, MessageIsWindows1252WithTheTextAsItWas)
+TEST(StrToInt, MessageQuotesTheWindows1252TextAsItWas)
 {
-    const AnsiString message = MessageOf<EConvertError>([] { StrToInt("  12a "); });
-    EXPECT_EQ(message, Ansi("'  12a ' ist kein gültiger Integerwert"));
-    EXPECT_EQ(message, "'  12a ' ist kein g\xFCltiger Integerwert");
+    EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt("  12a "); }), "'  12a ' ist kein gültiger Integerwert");
+    EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt("W\xFCste \x80"); }), "'Wüste €' ist kein gültiger Integerwert");
 }
+
+// A text of any length is quoted with at most 60 characters, so that a huge
+// line of a file never makes a huge message box.
+struct QuotedCase {
+    const char* name;
+    size_t length;
+    bool cut;
+};
+
+class ConversionErrorQuotes : public ::testing::TestWithParam<QuotedCase> {};
+
+TEST_P(ConversionErrorQuotes, AtMostSixtyCharacters)
+{
+    const QuotedCase& c = GetParam();
+    const AnsiString text = "x" + AnsiString(c.length - 1, '\xE4');  // "xää...", no number
+    const AnsiString quoted = c.cut ? text.substr(0, 60) + "\x85" : text;
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(text); }),
+              UnicodeString::FromAnsi("'" + quoted + "' ist kein g\xFCltiger Integerwert"));
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToFloat(text); }),
+              UnicodeString::FromAnsi("'" + quoted + "' ist kein g\xFCltiger Gleitkommawert"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ConversionErrorQuotes, ::testing::Values(
+    QuotedCase{"OneCharacter", 1, false},
+    QuotedCase{"Sixty", 60, false},
+    QuotedCase{"SixtyOne", 61, true},
+    QuotedCase{"TwoMegabytes", 2 * 1024 * 1024, true}),
+    [](const ::testing::TestParamInfo<QuotedCase>& info) { return std::string(info.param.name); });
 
 TEST(IntToStr, Range)
 {
@@ -101,8 +128,18 @@ TEST(IntToStr, Range)
 
 TEST(Format, ReplacesPlaceholdersInOrder)
 {
-    EXPECT_EQ(Format("%s und %d sind 100%%", {"a", "7"}), "a und 7 sind 100%");
-    EXPECT_EQ(Format("Größe %s", {"\xE4"}), "Gr\xF6\xDF" "e \xE4");
+    EXPECT_EQ(Format("%s und %d sind 100%%", {AnsiString("a"), IntToStr(7)}), "a und 7 sind 100%");
+    EXPECT_EQ(Format("%s, %s", {AnsiString("a")}), "a, ") << "a missing argument is empty";
+}
+
+// Each kind of argument keeps every character: a Windows-1252 text, a file
+// name as the file system spells it, a text that is Unicode already.
+TEST(Format, EachKindOfArgumentKeepsItsCharacters)
+{
+    EXPECT_EQ(Format("Größe %s", {AnsiString("\xE4\x80")}), "Größe ä€");
+    EXPECT_EQ(Format("Datei %s fehlt", {FilePath::FromOsBytes("/home/иван/日本 Größe.tsrs")}),
+              "Datei /home/иван/日本 Größe.tsrs fehlt");
+    EXPECT_EQ(Format("(%s)", {UnicodeString("Нет такого файла")}), "(Нет такого файла)");
 }
 
 // -------------------------------------------------------------- FloatToStrF
@@ -216,8 +253,9 @@ class FileNameParts : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(FileNameParts, PathAndExtension)
 {
-    EXPECT_EQ(ExtractFilePath(GetParam().name), GetParam().path) << GetParam().name;
-    EXPECT_EQ(ExtractFileExt(GetParam().name), GetParam().ext) << GetParam().name;
+    const FilePath name = FilePath::FromOsBytes(GetParam().name);
+    EXPECT_EQ(ExtractFilePath(name), FilePath::FromOsBytes(GetParam().path)) << GetParam().name;
+    EXPECT_EQ(ExtractFileExt(name), FilePath::FromOsBytes(GetParam().ext)) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileNameParts, ::testing::Values(
@@ -237,38 +275,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileNameParts, ::testing::Values(
     PathCase{"m\\1\\0.gif", "m\\1\\", ".gif"},
     PathCase{"dir.d\\file", "dir.d\\", ""},
     PathCase{"C:\\Spiele\\planner.exe", "C:\\Spiele\\", ".exe"},
-    PathCase{"C:datei.txt", "C:", ".txt"}));
+    PathCase{"C:datei.txt", "C:", ".txt"},
+    PathCase{"/home/иван/plan.tsrs", "/home/иван/", ".tsrs"},
+    PathCase{"/tmp/日本.d/中国", "/tmp/日本.d/", ""},
+    PathCase{"/tmp/Größe.JPEG", "/tmp/", ".JPEG"}));
 
-TEST(NativePath, BackslashesBecomeSlashes)
+// Names of the catalogue (Windows-1252, "\" separated) below a folder of the
+// system: the name in the file system's encoding with its separator, the
+// folder's bytes untouched.
+struct JoinCase {
+    const char* folder;
+    const char* relative;  // Windows-1252
+    const char* joined;    // UTF-8
+};
+
+class FilePathJoin : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(FilePathJoin, CatalogueNameInTheFileSystemsSpelling)
 {
-    EXPECT_EQ(NativePath("m\\1\\0.gif"), "m/1/0.gif");
-    EXPECT_EQ(NativePath("planet.gif"), "planet.gif");
-    EXPECT_EQ(NativePath(""), "");
+    const JoinCase& c = GetParam();
+    EXPECT_EQ(FilePath::FromOsBytes(c.folder).Join(c.relative), FilePath::FromOsBytes(c.joined));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilePathJoin, ::testing::Values(
+    JoinCase{"/opt/orvalis/", "planets.tsr", "/opt/orvalis/planets.tsr"},
+    JoinCase{"/opt/orvalis/", "images\\m\\1\\0.gif", "/opt/orvalis/images/m/1/0.gif"},
+    JoinCase{"/opt/日本/", "images\\W\xFCste.gif", "/opt/日本/images/Wüste.gif"},
+    JoinCase{"/home/иван/\xFF/", "x", "/home/иван/\xFF/x"},  // no UTF-8, kept as it is
+    JoinCase{"", "images\\a.gif", "images/a.gif"}));
+
+TEST(FilePath, AppendsAndComparesLiteralsByteForByte)
+{
+    const FilePath name = FilePath::FromOsBytes("/tmp/日本");
+    EXPECT_EQ(name + ".tsrs", FilePath::FromOsBytes("/tmp/日本.tsrs"));
+    EXPECT_TRUE(ExtractFileExt(name + ".tsrs") == ".tsrs");
+    EXPECT_FALSE(ExtractFileExt(name + ".TSRS") == ".tsrs");
+    EXPECT_TRUE(FilePath::FromOsBytes("IMAGES") == "IMAGES");
+    EXPECT_FALSE(FilePath::FromOsBytes("images") == "IMAGES");
+    EXPECT_FALSE(FilePath::FromOsBytes("日本") == FilePath::FromOsBytes("中国"));
+}
+
+TEST(FilePath, DisplayShowsTheNameAsTyped)
+{
+    EXPECT_EQ(FilePath::FromOsBytes("/home/иван/日本 Größe.tsrs").Display(), "/home/иван/日本 Größe.tsrs");
+    EXPECT_EQ(FilePath::FromOsBytes("a\xFF" "b").Display(), "a\uFFFD" "b") << "a byte that is no UTF-8";
 }
 
 TEST(ProgramFolder, FollowsTheProgramFile)
 {
-    const AnsiString before = ExeName();
-    SetExeName("/opt/orvalis/planner");
-    EXPECT_EQ(ExeName(), "/opt/orvalis/planner");
-    EXPECT_EQ(ParamStr(0), "/opt/orvalis/planner");
-    EXPECT_EQ(ProgramFolder(), "/opt/orvalis/");
-    SetExeName("planner");
-    EXPECT_EQ(ProgramFolder(), "");
+    const FilePath before = ExeName();
+    SetExeName(FilePath::FromOsBytes("/opt/orvalis/planner"));
+    EXPECT_EQ(ExeName(), FilePath::FromOsBytes("/opt/orvalis/planner"));
+    EXPECT_EQ(ParamStr(0), FilePath::FromOsBytes("/opt/orvalis/planner"));
+    EXPECT_EQ(ProgramFolder(), FilePath::FromOsBytes("/opt/orvalis/"));
+    SetExeName(FilePath::FromOsBytes("/opt/日本/planner"));
+    EXPECT_EQ(ProgramFolder(), FilePath::FromOsBytes("/opt/日本/"));
+    SetExeName(FilePath::FromOsBytes("planner"));
+    EXPECT_EQ(ProgramFolder(), FilePath());
     SetExeName(before);
 }
 
-TEST(CommandLine, MissingArgumentsAreEmpty)
+TEST(CommandLine, ArgumentsAreTakenByteForByteAndMissingOnesAreEmpty)
 {
-    SetCommandLine({"/x/planner", "IMAGES", "k.tsr"});
+    char program[] = "/x/planner";
+    char images[] = "IMAGES";
+    char colony[] = "/home/иван/日本.tsrs";
+    char* argv[] = {program, images, colony, nullptr};
+    SetCommandLine(3, argv);
     EXPECT_EQ(ParamCount(), 2);
-    EXPECT_EQ(ParamStr(1), "IMAGES");
-    EXPECT_EQ(ParamStr(2), "k.tsr");
-    EXPECT_EQ(ParamStr(3), "");
-    EXPECT_EQ(ParamStr(-1), "");
-    SetCommandLine(std::vector<AnsiString>{});
+    EXPECT_EQ(ParamStr(1), FilePath::FromOsBytes("IMAGES"));
+    EXPECT_EQ(ParamStr(2), FilePath::FromOsBytes("/home/иван/日本.tsrs"));
+    EXPECT_EQ(ParamStr(3), FilePath());
+    EXPECT_EQ(ParamStr(-1), FilePath());
+    SetCommandLine(std::vector<FilePath>{});
     EXPECT_EQ(ParamCount(), 0);
-    EXPECT_EQ(ExeName(), "");
+    EXPECT_EQ(ExeName(), FilePath());
 }
 
 // ------------------------------------------------------------- TStringList
@@ -291,10 +372,10 @@ TEST_P(StringListSplit, SetText)
 TEST_P(StringListSplit, LoadFromFile)
 {
     TempDir dir;
-    const std::string file = dir.Write("f.tsr", GetParam().bytes);
+    dir.Write("f.tsr", GetParam().bytes);
     TStringList list;
     list.Add("left over");
-    list.LoadFromFile(file);
+    list.LoadFromFile(dir.File("f.tsr"));
     EXPECT_EQ(list.Strings, GetParam().lines);
 }
 
@@ -318,10 +399,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StringListSplit, ::testing::Values(
 TEST(StringList, MissingFileRaisesOpenErrorWithFullName)
 {
     TempDir dir;
-    const AnsiString file = dir / "fehlt.tsr";
     TStringList list;
-    const AnsiString message = MessageOf<EFOpenError>([&] { list.LoadFromFile(file); });
-    const AnsiString head = "Datei " + file + " kann nicht ge\xF6" "ffnet werden. ";
+    const std::string message = MessageOf<EFOpenError>([&] { list.LoadFromFile(dir.File("fehlt.tsr")); }).Utf8();
+    const std::string head = "Datei " + (dir / "fehlt.tsr") + " kann nicht geöffnet werden. ";
     ASSERT_GE(message.size(), head.size());
     EXPECT_EQ(message.substr(0, head.size()), head);
     EXPECT_GT(message.size(), head.size()) << "the system's reason follows";
@@ -332,19 +412,58 @@ TEST(StringList, FolderCannotBeReadAsFile)
     TempDir dir;
     std::filesystem::create_directory(dir / "ordner.tsr");
     TStringList list;
-    const AnsiString file = dir / "ordner.tsr";
-    const AnsiString message = MessageOf<EFOpenError>([&] { list.LoadFromFile(file); });
-    const AnsiString head = "Datei " + file + " kann nicht ge\xF6" "ffnet werden. ";
+    const std::string message = MessageOf<EFOpenError>([&] { list.LoadFromFile(dir.File("ordner.tsr")); }).Utf8();
+    const std::string head = "Datei " + (dir / "ordner.tsr") + " kann nicht geöffnet werden. ";
     EXPECT_EQ(message.substr(0, head.size()), head);
 }
 
-TEST(StringList, FileNameIsWindows1252)
+// Names in any script reach the file system as they are: each file is read
+// and written under exactly its own name, and no two names meet in one file.
+// A name that is missing is shown in the message as it was given.
+TEST(StringList, FileNamesInAnyScriptReachTheFileSystemUnchanged)
+{
+    const std::vector<std::string> names = {"иван.tsr", "日本.tsr", "中国.tsr", "Größe.tsr"};
+    TempDir dir;
+    for (const std::string& name : names) {
+        TStringList list;
+        list.Add(name);
+        list.SaveToFile(dir.File(name));
+    }
+    for (const std::string& name : names) {
+        EXPECT_EQ(TempDir::Read(dir / name), name + "\r\n") << name;
+        TStringList list;
+        list.LoadFromFile(dir.File(name));
+        EXPECT_EQ(list.Strings, std::vector<AnsiString>{name}) << name;
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, static_cast<int>(names.size()));
+
+    TStringList list;
+    const std::string message = MessageOf<EFOpenError>([&] { list.LoadFromFile(dir.File("日本/иван.tsr")); }).Utf8();
+    EXPECT_EQ(message.rfind("Datei " + (dir / "日本/иван.tsr") + " kann nicht geöffnet werden. ", 0), 0u) << message;
+}
+
+// A name that is no UTF-8 (an old Latin-1 file system) is read as it is.
+// Writing goes through Qt, which names files by text: such a name is
+// refused rather than written under another one.
+TEST(StringList, NameThatIsNoUtf8IsReadButNotWrittenUnderAnotherName)
 {
     TempDir dir;
-    dir.Write("W\xC3\xBCste.tsr", "x\r\n");  // "Wüste.tsr" on disk in UTF-8
+    const std::string latin1 = "Gr\xF6\xDF" "e.tsr";
+    dir.Write(latin1, "alt\r\n");
     TStringList list;
-    list.LoadFromFile(dir.Path() + "W\xFCste.tsr");
-    EXPECT_EQ(list.Strings, Lines({"x"}));
+    list.LoadFromFile(dir.File(latin1));
+    EXPECT_EQ(list.Strings, Lines({"alt"}));
+
+    list.Strings = Lines({"neu"});
+    const std::string message = MessageOf<EFCreateError>([&] { list.SaveToFile(dir.File(latin1)); }).Utf8();
+    EXPECT_EQ(message.rfind("Datei " + dir.Path() + "Gr\uFFFD\uFFFD" "e.tsr kann nicht erstellt werden. ", 0), 0u)
+        << message;
+    EXPECT_EQ(TempDir::Read(dir / latin1), "alt\r\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST(StringList, IndexOutsideRaisesListIndexError)
@@ -353,15 +472,15 @@ TEST(StringList, IndexOutsideRaisesListIndexError)
     list.SetText("a\r\nb\r\n");
     EXPECT_EQ(list[1], "b");
     EXPECT_EQ(MessageOf<EStringListError>([&] { (void)list[2]; }),
-              "Listenindex \xFC" "berschreitet das Maximum (2)");
+              "Listenindex überschreitet das Maximum (2)");
     EXPECT_EQ(MessageOf<EStringListError>([&] { (void)list[-1]; }),
-              "Listenindex \xFC" "berschreitet das Maximum (-1)");
+              "Listenindex überschreitet das Maximum (-1)");
     const TStringList& constList = list;
     EXPECT_EQ(MessageOf<EStringListError>([&] { (void)constList[5]; }),
-              Ansi("Listenindex überschreitet das Maximum (5)"));
+              "Listenindex überschreitet das Maximum (5)");
     TStringList empty;
     EXPECT_EQ(MessageOf<EStringListError>([&] { (void)empty[0]; }),
-              "Listenindex \xFC" "berschreitet das Maximum (0)");
+              "Listenindex überschreitet das Maximum (0)");
 }
 
 TEST(StringList, SaveWritesCrLfAfterEveryLine)
@@ -371,15 +490,15 @@ TEST(StringList, SaveWritesCrLfAfterEveryLine)
     list.Add("064");
     list.Add("");
     list.Add("W\xFCste");
-    list.SaveToFile(dir / "k.tsr");
+    list.SaveToFile(dir.File("k.tsr"));
     EXPECT_EQ(TempDir::Read(dir / "k.tsr"), "064\r\n\r\nW\xFCste\r\n");
 
     TStringList again;
-    again.LoadFromFile(dir / "k.tsr");
+    again.LoadFromFile(dir.File("k.tsr"));
     EXPECT_EQ(again.Strings, list.Strings);
 
     TStringList empty;
-    empty.SaveToFile(dir / "k.tsr");
+    empty.SaveToFile(dir.File("k.tsr"));
     EXPECT_EQ(TempDir::Read(dir / "k.tsr"), "");
 }
 
@@ -388,9 +507,8 @@ TEST(StringList, SaveIntoMissingFolderRaises)
     TempDir dir;
     TStringList list;
     list.Add("x");
-    const AnsiString file = dir / "fehlt/k.tsr";
-    const AnsiString message = MessageOf<EFCreateError>([&] { list.SaveToFile(file); });
-    const AnsiString head = "Datei " + file + " kann nicht erstellt werden. ";
+    const std::string message = MessageOf<EFCreateError>([&] { list.SaveToFile(dir.File("fehlt/k.tsr")); }).Utf8();
+    const std::string head = "Datei " + (dir / "fehlt/k.tsr") + " kann nicht erstellt werden. ";
     EXPECT_EQ(message.substr(0, head.size()), head);
     EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
 }
@@ -405,7 +523,7 @@ TEST(StringList, SaveIntoReadOnlyFolderRaisesAndKeepsTheFile)
     chmod(folder.c_str(), 0555);
     TStringList list;
     list.Add("neu");
-    EXPECT_THROW(list.SaveToFile(file), EFCreateError);
+    EXPECT_THROW(list.SaveToFile(FilePath::FromOsBytes(file)), EFCreateError);
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(TempDir::Read(file), "alt\r\n");
 }
@@ -423,7 +541,7 @@ TEST(StringList, FailedSaveKeepsTheExistingFile)
     ASSERT_NO_FATAL_FAILURE(limit.Set(4096));
     bool raised = false;
     try {
-        list.SaveToFile(file);
+        list.SaveToFile(FilePath::FromOsBytes(file));
     } catch (const EFCreateError&) {
         raised = true;
     }

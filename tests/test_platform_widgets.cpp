@@ -226,12 +226,12 @@ TEST_F(Widgets, EscapingExceptionsGoToTheErrorBoxNotIntoTheEventLoop)
 {
     auto* box = new TCheckBox(form);
     box->SetParent(form);
-    box->OnClick = [](TObject*) { throw EConvertError(Ansi("'x' ist kein gültiger Integerwert")); };
+    box->OnClick = [](TObject*) { throw EConvertError("'x' ist kein gültiger Integerwert"); };
     static_cast<QCheckBox*>(box->Widget())->click();
     const UiScript::Shown* shown = LastShown("Error");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->caption, "Testprogramm");
-    EXPECT_EQ(shown->text, Ansi("'x' ist kein gültiger Integerwert"));
+    EXPECT_EQ(shown->text, "'x' ist kein gültiger Integerwert");
 
     auto* timer = new TTimer(form);
     timer->SetInterval(1);
@@ -283,7 +283,7 @@ TEST_P(CutOrPad, BitmapKeepsItsPixelsTopLeftAndPadsWithWhite)
     const std::string file = dir / "picture.gif";
     WriteGif(file, side, side, {Filled(side, side, 0)});
     TGIFImage gif;
-    gif.LoadFromFile(file);
+    gif.LoadFromFile(FilePath::FromOsBytes(file));
     TBitmap bitmap;
     bitmap.Assign(gif);
     ASSERT_EQ(bitmap.Width(), side);
@@ -314,13 +314,14 @@ INSTANTIATE_TEST_SUITE_P(ImageLists, CutOrPad, ::testing::Values(CutCase{40, 32}
 TEST_F(Pictures, MissingOrBrokenGifFilesRaiseTheLibrarysErrors)
 {
     TGIFImage gif;
-    const AnsiString missing = dir / "fehlt.gif";
-    try {
-        gif.LoadFromFile(missing);
-        FAIL() << "no error";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message.rfind(Ansi("Datei ") + missing + Ansi(" kann nicht geöffnet werden. "), 0), 0u)
-            << e.Message;
+    for (const char* name : {"fehlt.gif", "日本/иван.gif"}) {
+        try {
+            gif.LoadFromFile(dir.File(name));
+            ADD_FAILURE() << name << ": no error";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message.Utf8().rfind("Datei " + (dir / name) + " kann nicht geöffnet werden. ", 0), 0u)
+                << e.Message;
+        }
     }
 
     WriteGif(dir / "good.gif", 8, 8, {Filled(8, 8, 1)});
@@ -331,12 +332,12 @@ TEST_F(Pictures, MissingOrBrokenGifFilesRaiseTheLibrarysErrors)
         {"truncated.gif", good.substr(0, good.size() / 2)},
     };
     for (const auto& [name, bytes] : broken) {
-        const AnsiString file = dir.Write(name, bytes);
+        const std::string file = dir.Write(name, bytes);
         try {
-            gif.LoadFromFile(file);
+            gif.LoadFromFile(FilePath::FromOsBytes(file));
             ADD_FAILURE() << name << ": no error";
         } catch (const EInvalidGraphic& e) {
-            EXPECT_EQ(e.Message, Ansi("Ungültiges GIF-Bild: ") + file);
+            EXPECT_EQ(e.Message.Utf8(), "Ungültiges GIF-Bild: " + file);
         }
     }
 }
@@ -351,7 +352,7 @@ TEST_F(Pictures, GifFramesDelaysAndTransparency)
     b.delayCs = 0;
     WriteGif(file, 4, 4, {a, b});
     TGIFImage gif;
-    gif.LoadFromFile(file);
+    gif.LoadFromFile(FilePath::FromOsBytes(file));
     EXPECT_EQ(gif.FrameCount(), 2);
     EXPECT_EQ(gif.FrameDelay(0), 70);
     EXPECT_EQ(gif.FrameDelay(1), 100);  // no delay given
@@ -384,7 +385,7 @@ TEST_F(Pictures, AnimatedGifPlaysWhileShownAndShowsWhatLiesBelowItsTransparentCo
     image->AutoSize = true;
     image->SetBounds(20, 30, 1, 1);
     auto gif = std::make_unique<TGIFImage>();
-    gif->LoadFromFile(file);
+    gif->LoadFromFile(FilePath::FromOsBytes(file));
     image->SetGif(std::move(gif));
     EXPECT_EQ(image->Width(), 8);
     EXPECT_EQ(image->Height(), 8);
@@ -441,7 +442,7 @@ TEST_F(Pictures, ReleaseRunsOnMouseUpThenThePopupMenu)
     UiScript::PushPopupChoice(std::vector<int>{0});
     Click(image->Widget(), Qt::RightButton, QPoint(4, 5));
     EXPECT_EQ(order, (std::vector<std::string>{"up 10302 1 4,5", "click"}));
-    EXPECT_EQ(LastShown("Popup")->text, Ansi("Abreißen"));
+    EXPECT_EQ(LastShown("Popup")->text, "Abreißen");
 
     order.clear();
     Click(image->Widget(), Qt::LeftButton, QPoint(4, 5));
@@ -830,21 +831,21 @@ TEST_F(Menus, ItemImagesComeFromTheMenusImageList)
 TEST_F(Widgets, MessageBoxTakesTheQueuedAnswerOrNo)
 {
     UiScript::PushAnswer(IDYES);
-    EXPECT_EQ(MessageBox(Ansi("Alle nichtgespeicherten Änderungen gehen verloren,\r\nwirklich fortsetzen?"),
+    EXPECT_EQ(MessageBox("Alle nichtgespeicherten Änderungen gehen verloren,\r\nwirklich fortsetzen?",
                          "Warnung", MB_YESNO),
               IDYES);
     EXPECT_EQ(MessageBox("Noch einmal?", "Warnung", MB_YESNO), IDNO);
     UiScript::PushAnswer(IDYES);
     EXPECT_EQ(MessageBox("Nur OK", "Hinweis", MB_OK), IDOK);  // takes no answer
     EXPECT_EQ(MessageBox("Und?", "Warnung", MB_YESNO), IDYES);
-    ShowMessage(Ansi("Ungültige Datei!"));
+    ShowMessage("Ungültige Datei!");
     Application->ShowException(Exception("kaputt"));
 
     const auto& log = UiScript::Log();
     ASSERT_EQ(log.size(), 6u);
     EXPECT_EQ(log[0].kind, "MessageBox");
     EXPECT_EQ(log[0].caption, "Warnung");
-    EXPECT_EQ(log[0].text, Ansi("Alle nichtgespeicherten Änderungen gehen verloren,\r\nwirklich fortsetzen?"));
+    EXPECT_EQ(log[0].text, "Alle nichtgespeicherten Änderungen gehen verloren,\r\nwirklich fortsetzen?");
     EXPECT_EQ(log[4].kind, "ShowMessage");
     EXPECT_EQ(log[4].caption, "Testprogramm");
     EXPECT_EQ(log[5].kind, "Error");
@@ -860,15 +861,15 @@ TEST_F(Widgets, FileDialogsTakeTheQueuedNameOrCancel)
     save.Filter = "TessaranSaves|*.tsrs";
     TSavePictureDialog picture;
     picture.Filter = "JPEG-Grafikdatei (*.jpeg)|*.jpeg";
-    UiScript::PushFileName(AnsiString("/tmp/plan.tsrs"));
+    UiScript::PushFileName(FilePath::FromOsBytes("/tmp/日本.tsrs"));
     UiScript::PushFileName(std::nullopt);
-    UiScript::PushFileName(AnsiString("/tmp/bild"));
+    UiScript::PushFileName(FilePath::FromOsBytes("/tmp/bild"));
     EXPECT_TRUE(open.Execute());
-    EXPECT_EQ(open.FileName, "/tmp/plan.tsrs");
+    EXPECT_EQ(open.FileName, FilePath::FromOsBytes("/tmp/日本.tsrs"));
     EXPECT_FALSE(save.Execute());
-    EXPECT_EQ(save.FileName, "");
+    EXPECT_EQ(save.FileName, FilePath());
     EXPECT_TRUE(picture.Execute());
-    EXPECT_EQ(picture.FileName, "/tmp/bild");  // no extension added
+    EXPECT_EQ(picture.FileName, FilePath::FromOsBytes("/tmp/bild"));  // no extension added
     EXPECT_FALSE(open.Execute());              // nothing queued: cancel
     const auto& log = UiScript::Log();
     ASSERT_EQ(log.size(), 4u);
@@ -900,7 +901,7 @@ TEST_F(Widgets, PopupMenuTakesTheQueuedPathThroughTheItemTree)
     EXPECT_THROW(popup.Popup(10, 10), Exception);
     EXPECT_EQ(chosen, (std::vector<int>{102}));
     ASSERT_GE(UiScript::Log().size(), 2u);
-    EXPECT_EQ(UiScript::Log()[0].text, Ansi("Gebäude 2"));
+    EXPECT_EQ(UiScript::Log()[0].text, "Gebäude 2");
     EXPECT_EQ(UiScript::Log()[1].text, "");
 }
 

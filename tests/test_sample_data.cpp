@@ -39,7 +39,7 @@ std::string ReadBytes(const std::string& file)
 // A picture path below the images folder as the catalogue writes it.
 QString ImagePath(const AnsiString& relative)
 {
-    return QString::fromUtf8(OsPath(kBinDir + "images/" + NativePath(relative)).c_str());
+    return QString::fromStdString(FilePath::FromOsBytes(kBinDir).Join("images\\" + relative).OsBytes());
 }
 
 // What a picture must be: its path and, when fixed, its size.
@@ -54,7 +54,7 @@ class SampleData : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        SetExeName(kBinDir + "planner");
+        SetExeName(FilePath::FromOsBytes(kBinDir + "planner"));
         InitFields();
         LoadPlanets();
         LoadBuildings();

@@ -36,10 +36,14 @@ namespace {
 
 constexpr int kStandardPlanet = 0;
 constexpr int kLargeAsteroidField = 9;
-const AnsiString kSuccess = Ansi("Screenshot konnte erfolgreich gespeichert werden!");
-AnsiString Failure(const AnsiString& name) { return Ansi("Screenshot konnte nicht gespeichert werden! (") + name + ")"; }
+const UnicodeString kSuccess = "Screenshot konnte erfolgreich gespeichert werden!";
+// `name` as the file system spells it, which here is UTF-8.
+UnicodeString Failure(const std::string& name)
+{
+    return UnicodeString::FromUtf8("Screenshot konnte nicht gespeichert werden! (" + name + ")");
+}
 
-AnsiString Fixture(const char* name) { return AnsiString(COLONY_FIXTURES) + "/" + name; }
+std::string Fixture(const char* name) { return std::string(COLONY_FIXTURES) + "/" + name; }
 
 std::vector<std::string> Kinds()
 {
@@ -194,9 +198,10 @@ protected:
         return file;
     }
 
-    void RunBatch(const AnsiString& colony)
+    void RunBatch(const std::string& colony)
     {
-        SetCommandLine(std::vector<AnsiString>{SamplePlannerFile(), "IMAGES", colony});
+        SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"),
+                                             FilePath::FromOsBytes(colony)});
         frmMain->tmStartupTimer(frmMain->tmStartup);
     }
 
@@ -215,10 +220,14 @@ TEST_F(ScreenshotTest, AppendsJpegUnlessTheExtensionIsExactlyJpeg)
         {"plan.JPEG", "plan.JPEG.jpeg"},
         {"pics.old/plan", "pics.old/plan.jpeg"},  // the extension of the last part only
         {"plan.jpeg.txt", "plan.jpeg.txt.jpeg"},
+        {"日本", "日本.jpeg"},  // names in any script, exactly as given
+        {"中国", "中国.jpeg"},
+        {"иван.jpeg", "иван.jpeg"},
+        {"Größe.JPEG", "Größe.JPEG.jpeg"},
     };
     std::vector<std::string> expected;
     for (const auto& [given, written] : names) {
-        SaveScreenshot(dir_ / given, false);
+        SaveScreenshot(dir_.File(given), false);
         EXPECT_TRUE(ReadHeader(dir_ / written)) << given << " is written as " << written;
         expected.push_back(written);
     }
@@ -232,7 +241,7 @@ TEST_F(ScreenshotTest, AppendsJpegUnlessTheExtensionIsExactlyJpeg)
 TEST_F(ScreenshotTest, MenuSavesThePictureAndSaysSoOnce)
 {
     PlanWithBuilding();
-    UiScript::PushFileName(dir_ / "plan");
+    UiScript::PushFileName(dir_.File("plan"));
     frmMain->Screenshot1->Click();
     ASSERT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "ShowMessage"}));
     EXPECT_EQ(UiScript::Log()[0].text, "JPEG-Grafikdatei (*.jpeg)|*.jpeg");
@@ -243,13 +252,16 @@ TEST_F(ScreenshotTest, MenuSavesThePictureAndSaysSoOnce)
 
 TEST_F(ScreenshotTest, MenuIntoAMissingFolderReportsTheNameAsGiven)
 {
-    const std::string given = dir_ / "missing/plan";
-    UiScript::PushFileName(given);
-    frmMain->Screenshot1->Click();
-    ASSERT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "ShowMessage"}));
-    EXPECT_EQ(UiScript::Log()[1].text, Failure(given)) << "without the appended .jpeg";
-    EXPECT_TRUE(FilesIn(dir_.Path()).empty());
-    EXPECT_TRUE(frmMain->Visible());
+    for (const char* name : {"missing/plan", "日本/иван Größe"}) {
+        UiScript::Reset();
+        const std::string given = dir_ / name;
+        UiScript::PushFileName(FilePath::FromOsBytes(given));
+        frmMain->Screenshot1->Click();
+        ASSERT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "ShowMessage"}));
+        EXPECT_EQ(UiScript::Log()[1].text, Failure(given)) << "without the appended .jpeg";
+        EXPECT_TRUE(FilesIn(dir_.Path()).empty());
+        EXPECT_TRUE(frmMain->Visible());
+    }
 }
 
 // A write that fails part-way (the disk full) leaves the picture that was
@@ -260,7 +272,7 @@ TEST_F(ScreenshotTest, FailedWriteKeepsTheOldPicture)
     const std::string old = dir_.Write("plan.jpeg", "old picture");
     FileSizeLimit limit;
     ASSERT_NO_FATAL_FAILURE(limit.Set(1024));  // the window's picture is far larger
-    SaveScreenshot(dir_ / "plan.jpeg", true);
+    SaveScreenshot(dir_.File("plan.jpeg"), true);
     limit.Restore();
     ASSERT_EQ(Kinds(), std::vector<std::string>{"ShowMessage"});
     EXPECT_EQ(UiScript::Log()[0].text, Failure(dir_ / "plan.jpeg"));
@@ -317,9 +329,9 @@ TEST_F(ScreenshotTest, BatchModeFailureReportsAndStillCloses)
 TEST_F(ScreenshotTest, PictureHasTheWindowsOuterSize)
 {
     graphic.NewPlan(kStandardPlanet);
-    SaveScreenshot(dir_ / "standard", false);
+    SaveScreenshot(dir_.File("standard"), false);
     graphic.NewPlan(kLargeAsteroidField);
-    SaveScreenshot(dir_ / "asteroids", false);
+    SaveScreenshot(dir_.File("asteroids"), false);
 
     const auto standard = ReadHeader(dir_ / "standard.jpeg");
     const auto asteroids = ReadHeader(dir_ / "asteroids.jpeg");
@@ -335,7 +347,7 @@ TEST_F(ScreenshotTest, PictureHasTheWindowsOuterSize)
 TEST_F(ScreenshotTest, PictureIsABaselineColourJpegAtQuality90)
 {
     PlanWithBuilding();
-    SaveScreenshot(dir_ / "plan", false);
+    SaveScreenshot(dir_.File("plan"), false);
     const auto header = ReadHeader(dir_ / "plan.jpeg");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->components, 3);
@@ -370,7 +382,7 @@ TEST_F(ScreenshotTest, PictureShowsFrameTitleBarMenuBarAndClientArea)
     EXPECT_TRUE(Near(At(shot, shot.Width() - border - 5, clientTop + 3), {0, 0, 0}, 0)) << "the black client area";
 
     // The same in the written file, within what JPEG keeps of it.
-    SaveScreenshot(dir_ / "plan", false);
+    SaveScreenshot(dir_.File("plan"), false);
     const QImage picture(QString::fromStdString(dir_ / "plan.jpeg"));
     ASSERT_EQ(picture.size(), QSize(shot.Width(), shot.Height()));
     const int right = shot.Width() - 24;
@@ -405,7 +417,7 @@ TEST_F(ScreenshotTest, EmptyPictureIsAnError)
 {
     TJPEGImage jpeg;
     jpeg.Assign(TBitmap());
-    EXPECT_THROW(jpeg.SaveToFile(dir_ / "empty.jpeg"), EInvalidGraphic);
+    EXPECT_THROW(jpeg.SaveToFile(dir_.File("empty.jpeg")), EInvalidGraphic);
     EXPECT_TRUE(FilesIn(dir_.Path()).empty());
 }
 
@@ -420,7 +432,7 @@ TEST_F(ScreenshotTest, JpegKeepsTheBitmapsColours)
     EXPECT_EQ(jpeg.Width(), 40);
     EXPECT_EQ(jpeg.Height(), 24);
     const std::string file = dir_.Write("red.jpeg", "old");
-    jpeg.SaveToFile(file);
+    jpeg.SaveToFile(FilePath::FromOsBytes(file));
     const QImage back(QString::fromStdString(file));
     ASSERT_EQ(back.size(), QSize(40, 24));
     EXPECT_TRUE(Near(At(back, 20, 12), {200, 30, 40}, 6)) << Show(At(back, 20, 12));

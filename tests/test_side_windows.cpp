@@ -743,7 +743,7 @@ TEST_F(UpdateCheck, PageWithoutAFirstCharacterReachesTheErrorBox)
         ClickButton(frmUpdate->Button1);
         ASSERT_EQ(UiScript::Log().size(), 1u) << c.error;
         EXPECT_EQ(UiScript::Log()[0].kind, "Error");
-        EXPECT_EQ(UiScript::Log()[0].text, Ansi(c.error));
+        EXPECT_EQ(UiScript::Log()[0].text.Utf8(), c.error);
         EXPECT_EQ(frmUpdate->Label1->Caption(), "vorher");
         ExpectStopped();
     }

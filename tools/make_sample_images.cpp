@@ -553,25 +553,27 @@ std::vector<QString> RessourceLabels()
 
 class ImagesFolder {
 public:
-    explicit ImagesFolder(QString folder) : folder_(std::move(folder)) {}
+    // `folder` ends with a separator.
+    explicit ImagesFolder(FilePath folder) : folder_(std::move(folder)) {}
 
     // `relative` is a path below the images folder as the catalogue writes
-    // it, "\" separated. A path named twice is written once.
+    // it, Windows-1252 and "\" separated; the file gets the name the
+    // programs will look for. A path named twice is written once.
     void Write(const AnsiString& relative, const Picture& picture)
     {
-        const AnsiString native = NativePath(relative);
-        if (!written_.insert(native).second) return;
-        const QString file = folder_ + "/" + QString::fromUtf8(OsPath(native).c_str());
-        if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-            throw std::runtime_error("cannot create the folder of " + file.toStdString());
-        WriteGif(QFile::encodeName(file).toStdString(), picture);
+        const FilePath file = folder_.Join(relative);
+        if (!written_.insert(file.OsBytes()).second) return;
+        const QString qFile = QFile::decodeName(QByteArray::fromStdString(file.OsBytes()));
+        if (!QDir().mkpath(QFileInfo(qFile).absolutePath()))
+            throw std::runtime_error("cannot create the folder of " + file.OsBytes());
+        WriteGif(file.OsBytes(), picture);
     }
 
     size_t Count() const { return written_.size(); }
 
 private:
-    QString folder_;
-    std::set<AnsiString> written_;
+    FilePath folder_;
+    std::set<std::string> written_;  // file names as written
 };
 
 void WriteAll(ImagesFolder& out)
@@ -633,19 +635,19 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
 
     try {
-        AnsiString folder = FromOsPath(argv[1]);
+        std::string folder = argv[1];
         if (folder.empty() || folder.back() != '/') folder += '/';
-        SetExeName(folder + "make_sample_images");
+        SetExeName(FilePath::FromOsBytes(folder) + "make_sample_images");
         InitFields();
         LoadPlanets();
         LoadBuildings();
         LoadRessources();
 
-        ImagesFolder out(QString::fromLocal8Bit(argv[2]));
+        ImagesFolder out(FilePath::FromOsBytes(argv[2]) + "/");
         WriteAll(out);
         std::printf("make_sample_images: %zu pictures written to %s\n", out.Count(), argv[2]);
     } catch (const Exception& e) {
-        std::fprintf(stderr, "make_sample_images: %s\n", ToUtf8(e.Message).c_str());
+        std::fprintf(stderr, "make_sample_images: %s\n", e.Message.Utf8().c_str());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_sample_images: %s\n", e.what());
