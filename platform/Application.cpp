@@ -2,7 +2,9 @@
 // and the error box.
 #include <QApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <unistd.h>
 
 #include <clocale>
@@ -21,16 +23,30 @@ namespace {
 bool gRunning = false;
 bool gTerminated = false;
 
+// Qt's own texts in German, as every text of the programs is: the buttons
+// of the boxes ("Ja", "Nein", "OK") and the file dialogs. Without the
+// translation installed they stay English.
+void LoadQtTranslation()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 void CreateQtApplication(int& argc, char** argv)
 {
     if (QCoreApplication::instance()) return;
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    LoadQtTranslation();
     // Qt takes the user's locale for the C library too; number texts of the
     // programs must not follow it (the decimal separator comes from
     // FormatSettings).
     std::setlocale(LC_NUMERIC, "C");
 }
+
 // The running program file as the file system names it: the kernel's link
 // gives its bytes unchanged, Qt's answer (a text) serves where there is none.
 FilePath RunningProgramFile()

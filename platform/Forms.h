@@ -78,8 +78,9 @@ private:
 
 class TApplication {
 public:
-    // Creates the Qt application, reads the regional settings and the
-    // command line; ExeName becomes the absolute program file.
+    // Creates the Qt application with Qt's German texts, reads the regional
+    // settings and the command line; ExeName becomes the absolute program
+    // file.
     void Initialize(int& argc, char** argv);
     AnsiString Title;
     // Constructs a form and stores it in its variable; the first one is the

@@ -690,7 +690,7 @@ TEST_F(DesignerWithImages, TwoLeftClicksSwapTheFieldTypes)
     EXPECT_EQ(action, caNone);
     ASSERT_EQ(UiScript::Log().size(), 1u);
     EXPECT_EQ(UiScript::Log()[0].caption, "Warnung");
-    EXPECT_EQ(UiScript::Log()[0].text, ("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"));
+    EXPECT_EQ(UiScript::Log()[0].text, "Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?");
     EXPECT_EQ(CurrentLayout(), expected);
 }
 

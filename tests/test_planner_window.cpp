@@ -3,13 +3,17 @@
 // routines of Graphic and the program entry.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 
+#include "ModalWatch.h"
 #include "NoDisplayRun.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
@@ -371,7 +375,7 @@ TEST_F(MainWindow, ClosingWithUnsavedChangesAnsweredNoKeepsTheWindow)
     ASSERT_EQ(UiScript::Log().size(), 1u);
     EXPECT_EQ(UiScript::Log()[0].kind, "MessageBox");
     EXPECT_EQ(UiScript::Log()[0].caption, "Warnung");
-    EXPECT_EQ(UiScript::Log()[0].text, ("Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?"));
+    EXPECT_EQ(UiScript::Log()[0].text, "Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?");
     EXPECT_TRUE(unsavedChanges) << "the plan is untouched";
 }
 
@@ -410,6 +414,33 @@ TEST_F(MainWindow, ConfirmDiscardAsksOnlyWhileChangesAreUnsaved)
     UiScript::PushAnswer(IDYES);
     EXPECT_TRUE(graphic.ConfirmDiscard());
     EXPECT_EQ(UiScript::Log().size(), 2u);
+}
+
+// The one question of the program as the player sees it, unscripted: under
+// "Warnung", with Qt's German buttons "Ja" and "Nein", read back from the
+// box itself; each answers as it says.
+TEST_F(MainWindow, WarningBoxAsksWithJaAndNein)
+{
+    unsavedChanges = true;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Ja" : "Nein");
+        std::string title, text;
+        std::set<std::string> buttons;
+        OnNextModal<QMessageBox> answer([&](QMessageBox* box) {
+            title = box->windowTitle().toStdString();
+            text = box->text().toStdString();
+            for (QAbstractButton* button : box->buttons()) buttons.insert(Shown(button->text()));
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        UiScript::Disable();
+        const bool discard = graphic.ConfirmDiscard();
+        UiScript::Enable();
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(title, "Warnung");
+        EXPECT_EQ(text, "Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?");
+        EXPECT_EQ(buttons, (std::set<std::string>{"Ja", "Nein"}));
+        EXPECT_EQ(discard, yes);
+    }
 }
 
 TEST_F(MainWindow, SetStatusWritesThePanel)

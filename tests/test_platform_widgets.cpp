@@ -1,19 +1,24 @@
 // The windows and controls of the platform layer, on Qt's offscreen
 // platform: the event rules the programs rely on, pictures, the owner-drawn
-// grid, forms and their frame, menus, scripted boxes and ownership.
+// grid, forms and their frame, menus, scripted and real boxes and dialogs,
+// and ownership.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -21,8 +26,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
+#include "ModalWatch.h"
 #include "TempDir.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -877,6 +884,75 @@ TEST_F(Widgets, FileDialogsTakeTheQueuedNameOrCancel)
     EXPECT_EQ(log[1].kind, "SaveDialog");
     EXPECT_EQ(log[2].kind, "SaveDialog");
     EXPECT_EQ(log[2].text, "JPEG-Grafikdatei (*.jpeg)|*.jpeg");
+}
+
+// ---------------------------------------------------------------- real boxes and dialogs
+
+// Qt's own texts are German: the file dialogs' titles, labels and buttons,
+// read back from the real dialogs (Qt's own, not the desktop's).
+TEST_F(Widgets, FileDialogsSpeakGerman)
+{
+    struct Case {
+        bool save;
+        const char* title;
+        const char* accept;
+    };
+    for (const Case& c : {Case{false, "Öffnen", "Öffnen"}, Case{true, "Speichern unter", "Speichern"}}) {
+        SCOPED_TRACE(c.title);
+        TOpenDialog open;
+        TSaveDialog save;
+        TOpenDialog& dialog = c.save ? save : open;
+        dialog.Filter = "TessaranSaves|*.tsrs";
+        std::string title;
+        std::set<std::string> labels, buttons;
+        OnNextModal<QFileDialog> answer([&](QFileDialog* box) {
+            title = box->windowTitle().toStdString();
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty()) labels.insert(Shown(label->text()));
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                if (button->isVisible() && !button->text().isEmpty()) buttons.insert(Shown(button->text()));
+            box->reject();
+        });
+        UiScript::Disable();
+        EXPECT_FALSE(dialog.Execute());
+        UiScript::Enable();
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(labels, (std::set<std::string>{"Suchen in:", "Dateiname:", "Dateien des Typs:"}));
+        EXPECT_EQ(buttons, (std::set<std::string>{c.accept, "Abbrechen"}));
+    }
+}
+
+// A message naming a file in any script shows it as typed, with Qt's "OK".
+TEST_F(Widgets, BoxesShowNamesInAnyScriptAsTyped)
+{
+    const FilePath name = FilePath::FromOsBytes("/home/иван/日本 Größe.jpeg");
+    const std::vector<std::function<void()>> boxes = {
+        [&] { ShowMessage(Format("Screenshot konnte nicht gespeichert werden! (%s)", {name})); },
+        [&] { Application->ShowException(EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s",
+                                                            {name, UnicodeString("Нет такого файла")}))); },
+    };
+    const std::vector<std::string> texts = {
+        "Screenshot konnte nicht gespeichert werden! (/home/иван/日本 Größe.jpeg)",
+        "Datei /home/иван/日本 Größe.jpeg kann nicht geöffnet werden. Нет такого файла",
+    };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        std::string title, text;
+        std::set<std::string> buttons;
+        OnNextModal<QMessageBox> answer([&](QMessageBox* box) {
+            title = box->windowTitle().toStdString();
+            text = box->text().toStdString();
+            for (QAbstractButton* button : box->buttons()) buttons.insert(Shown(button->text()));
+            box->button(QMessageBox::Ok)->click();
+        });
+        UiScript::Disable();
+        boxes[i]();
+        UiScript::Enable();
+        ASSERT_TRUE(answer.Answered()) << i;
+        EXPECT_EQ(title, "Testprogramm");
+        EXPECT_EQ(text, texts[i]);
+        EXPECT_EQ(buttons, std::set<std::string>{"OK"});
+    }
 }
 
 TEST_F(Widgets, PopupMenuTakesTheQueuedPathThroughTheItemTree)
