@@ -19,9 +19,9 @@ enum class PlanetValues { Read, Skip };
 // Reads "planets.tsr": one block per planet type, then a line "!".
 // Raises EFOpenError, EConvertError, EStringListError as the string list and
 // StrToInt do, and Exception "Ungültige Planetendatei <file>: Zeile <n>: ..."
-// (n counted from 1, as an editor counts) for a negative or absurd size, a field type outside
-// 0..14 or an eleventh block before the "!" line. With PlanetValues::Skip
-// the ten planet values are left as they are.
+// (n counted from 1, as an editor counts) for a negative or absurd size, a
+// field type outside 0..14 or an eleventh block before the "!" line. With
+// PlanetValues::Skip the ten planet values are left as they are.
 void LoadPlanets(PlanetValues values = PlanetValues::Read);
 
 // Reads "buildings.tsr" (55 blocks of 39 lines), then sets the built-in BSP

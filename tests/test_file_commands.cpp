@@ -245,7 +245,8 @@ TEST_F(FileCommandsTest, BatchModeOpensTheFileAndCloses)
     TempDir dir;
     const std::string colony = dir / "class2.tsrs";
     std::filesystem::copy_file(FixturePath("class2.tsrs"), colony);
-    SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"), dir.File("class2.tsrs")});
+    SetCommandLine(
+        std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"), dir.File("class2.tsrs")});
     frmMain->tmStartupTimer(frmMain->tmStartup);
     EXPECT_TRUE(Exists(colony + ".jpeg"));
     EXPECT_EQ(actPlan.planetType, 7);
@@ -313,7 +314,8 @@ TEST_F(FileCommandsTest, CommandLineTakesFilesUnderAnyName)
         EXPECT_TRUE(frmMain->Visible()) << name;
 
         graphic.NewPlan(0);
-        SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"), dir_.File(relative)});
+        SetCommandLine(
+            std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"), dir_.File(relative)});
         frmMain->tmStartupTimer(frmMain->tmStartup);
         EXPECT_EQ(actPlan.planetType, 7) << name;
         EXPECT_FALSE(frmMain->Visible()) << name;

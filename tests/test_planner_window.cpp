@@ -3,8 +3,6 @@
 // routines of Graphic and the program entry.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -424,21 +422,13 @@ TEST_F(MainWindow, WarningBoxAsksWithJaAndNein)
     unsavedChanges = true;
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Ja" : "Nein");
-        std::string title, text;
-        std::set<std::string> buttons;
-        OnNextModal<QMessageBox> answer([&](QMessageBox* box) {
-            title = box->windowTitle().toStdString();
-            text = box->text().toStdString();
-            for (QAbstractButton* button : box->buttons()) buttons.insert(Shown(button->text()));
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        UiScript::Disable();
-        const bool discard = graphic.ConfirmDiscard();
-        UiScript::Enable();
-        ASSERT_TRUE(answer.Answered());
-        EXPECT_EQ(title, "Warnung");
-        EXPECT_EQ(text, "Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?");
-        EXPECT_EQ(buttons, (std::set<std::string>{"Ja", "Nein"}));
+        bool discard = !yes;
+        const ShownBox box =
+            AnswerBox([&] { discard = graphic.ConfirmDiscard(); }, yes ? QMessageBox::Yes : QMessageBox::No);
+        ASSERT_TRUE(box.shown);
+        EXPECT_EQ(box.title, "Warnung");
+        EXPECT_EQ(box.text, "Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?");
+        EXPECT_EQ(box.buttons, (std::set<std::string>{"Ja", "Nein"}));
         EXPECT_EQ(discard, yes);
     }
 }

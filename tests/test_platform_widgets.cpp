@@ -937,21 +937,11 @@ TEST_F(Widgets, BoxesShowNamesInAnyScriptAsTyped)
         "Datei /home/иван/日本 Größe.jpeg kann nicht geöffnet werden. Нет такого файла",
     };
     for (size_t i = 0; i < boxes.size(); ++i) {
-        std::string title, text;
-        std::set<std::string> buttons;
-        OnNextModal<QMessageBox> answer([&](QMessageBox* box) {
-            title = box->windowTitle().toStdString();
-            text = box->text().toStdString();
-            for (QAbstractButton* button : box->buttons()) buttons.insert(Shown(button->text()));
-            box->button(QMessageBox::Ok)->click();
-        });
-        UiScript::Disable();
-        boxes[i]();
-        UiScript::Enable();
-        ASSERT_TRUE(answer.Answered()) << i;
-        EXPECT_EQ(title, "Testprogramm");
-        EXPECT_EQ(text, texts[i]);
-        EXPECT_EQ(buttons, std::set<std::string>{"OK"});
+        const ShownBox box = AnswerBox(boxes[i], QMessageBox::Ok);
+        ASSERT_TRUE(box.shown) << i;
+        EXPECT_EQ(box.title, "Testprogramm");
+        EXPECT_EQ(box.text, texts[i]);
+        EXPECT_EQ(box.buttons, std::set<std::string>{"OK"});
     }
 }
 
