@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "MouseInput.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "plan/Evaluation.h"
@@ -79,17 +80,7 @@ void MovePointerTo(TForm* form, QPoint screen)
     QApplication::sendEvent(client, &event);
 }
 
-void ClickPicture(TImage* image)
-{
-    QWidget* w = image->Widget();
-    const QPoint at(8, 8);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
+void ClickPicture(TImage* image) { Click(image->Widget(), Qt::LeftButton, QPoint(8, 8)); }
 
 // The player's click on a push button (an error goes to the error box).
 void ClickButton(TButton* button) { static_cast<QPushButton*>(button->Widget())->click(); }
