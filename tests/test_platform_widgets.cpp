@@ -302,7 +302,12 @@ TEST_P(CutOrPad, BitmapKeepsItsPixelsTopLeftAndPadsWithWhite)
     EXPECT_FALSE(list.GetBitmap(1, fromList));
 }
 
-INSTANTIATE_TEST_SUITE_P(ImageLists, CutOrPad, ::testing::Values(CutCase{40, 32}, CutCase{30, 34}, CutCase{16, 16}));
+INSTANTIATE_TEST_SUITE_P(ImageLists, CutOrPad, ::testing::Values(CutCase{40, 32}, CutCase{30, 34}, CutCase{16, 16}),
+                         [](const ::testing::TestParamInfo<CutCase>& info) {
+                             const CutCase& c = info.param;
+                             const char* what = c.side > c.listSize ? "Cut" : c.side < c.listSize ? "Pad" : "Keep";
+                             return what + std::to_string(c.side) + "To" + std::to_string(c.listSize);
+                         });
 
 TEST_F(Pictures, MissingOrBrokenGifFilesRaiseTheLibrarysErrors)
 {
@@ -667,7 +672,11 @@ TEST_P(FormFrame, OuterSizeIsTheClientAreaPlusTheFrame)
 INSTANTIATE_TEST_SUITE_P(Frames, FormFrame,
                          ::testing::Values(FrameCase{true, false, 752, 705, 760, 756},
                                            FrameCase{false, false, 752, 705, 760, 736},
-                                           FrameCase{false, true, 250, 105, 250, 105}));
+                                           FrameCase{false, true, 250, 105, 250, 105}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             const FrameCase& c = info.param;
+                             return std::string(c.frameless ? "Frameless" : c.menu ? "WithMenu" : "WithoutMenu");
+                         });
 
 TEST_F(Widgets, CloseAsksOnCloseWhichMayKeepTheWindowOpen)
 {

@@ -288,7 +288,12 @@ TEST_P(Dragging, FreeTitleStripDragsWithAnyButtonAndThePressPointStaysUnderThePo
     frmSet->Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(SideWindows, Dragging, ::testing::Values(Qt::LeftButton, Qt::RightButton, Qt::MiddleButton));
+INSTANTIATE_TEST_SUITE_P(SideWindows, Dragging, ::testing::Values(Qt::LeftButton, Qt::RightButton, Qt::MiddleButton),
+                         [](const ::testing::TestParamInfo<Qt::MouseButton>& info) {
+                             return std::string(info.param == Qt::LeftButton    ? "LeftButton"
+                                                : info.param == Qt::RightButton ? "RightButton"
+                                                                                : "MiddleButton");
+                         });
 
 TEST_F(SideWindowsTest, PressesOnTheControlsOrInTheBodyStartNoDrag)
 {
