@@ -19,6 +19,7 @@ public:
 };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TDragMode { dmManual, dmAutomatic };
 using TShiftState = int;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
@@ -90,6 +91,15 @@ public:
     TPopupMenu* PopupMenu = nullptr;
     TMouseEvent OnMouseUp;
 
+    // dmAutomatic: pressing the left button on the control and moving the
+    // pointer drags the control, in place of what the control itself does
+    // with the mouse (a text box neither takes the focus nor selects text).
+    // No control takes a drop, so the no-drop cursor shows until the button
+    // is released, and the drag ends without effect. Scroll bars keep
+    // working.
+    TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(TDragMode mode);
+
     QWidget* Widget() const { return widget_; }  // platform internal
 
 protected:
@@ -109,6 +119,7 @@ protected:
     AnsiString hint_;
     TFont font_;
     TColor color_ = clBlack;
+    TDragMode dragMode_ = dmManual;
 };
 
 // A control that holds other controls.

@@ -78,3 +78,17 @@ public:
     // it through UiScript.
     void Popup(int screenX, int screenY);
 };
+
+class TForm;
+
+// For tests: how the menu that a form's menu bar opens for `item` shows
+// its sub-items, read back from the menu itself: each item's column (0 for
+// the first, counted by the columns' left edges), its place inside the
+// menu in pixels and whether it shows an image.
+struct TMenuCell {
+    TMenuItem* Item;
+    int Column;
+    int Left, Top, Width, Height;
+    bool HasImage;
+};
+std::vector<TMenuCell> MenuBarCells(TForm* form, const TMenuItem* item);

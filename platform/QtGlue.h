@@ -82,7 +82,8 @@ struct ControlLink {
 };
 
 // Fills a Qt menu with the items below `parent` (sub-items become
-// submenus); every action carries its TMenuItem (ItemOf).
+// submenus, a bar break starts a new column); every action carries its
+// TMenuItem (ItemOf).
 void FillQMenu(QMenu* menu, TMenuItem* parent, const TImageList* images);
 TMenuItem* ItemOf(const class QAction* action);
 // Replaces the content of a form's menu bar by the items of `menu`.

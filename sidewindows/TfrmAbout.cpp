@@ -137,6 +137,7 @@ TMemo* MakeMemo(TfrmAbout* form, const char* name, int top, int height, TScrollS
     memo->SetFont(TFont{"Verdana", -12, clWhite, 0});
     memo->SetScrollBars(scrollBars);
     memo->SetText(Ansi(text));
+    memo->SetDragMode(dmAutomatic);
     return memo;
 }
 

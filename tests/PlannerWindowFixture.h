@@ -30,6 +30,7 @@ protected:
         UiScript::Enable();
         UiScript::Reset();
         unsavedChanges = false;
+        planExists = false;  // as at program start, whatever the previous test did
         // The field pictures of the previous test's window went with it.
         actPlan.pictures = PlanGraphic{};
         frmMain = new TfrmMain(nullptr);

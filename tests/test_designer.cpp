@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "NewPlanMenu.h"
 #include "NoDisplayRun.h"
 #include "PictureMatch.h"
 #include "TempDir.h"
@@ -324,6 +325,14 @@ TEST_F(DesignerTest, MainMenuFollowsTheDesign)
     }
     EXPECT_EQ(bar->Count(), 3);
     EXPECT_EQ(f->Neu1->Count(), 10);
+}
+
+// "Neu" as the menu bar shows it: two columns, and the second one starts
+// layouts like the first.
+TEST_F(DesignerWithImages, NeuShowsTheAsteroidFieldsInASecondColumn)
+{
+    ExpectNewPlanMenuInTwoColumns(frmMain, actPlan.planetType);
+    EXPECT_TRUE(frmMain->Speichern1->Enabled());
 }
 
 // ================================================================= catalogue

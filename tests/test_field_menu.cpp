@@ -4,6 +4,7 @@
 // only (no pictures); the rules read nothing else.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <utility>
@@ -128,6 +129,23 @@ struct BuildingCase {
 
 std::ostream& operator<<(std::ostream& out, const BuildingCase& c) { return out << c.what; }
 
+// A case's test name: its description with every run of characters other
+// than letters and digits turned into one "_".
+template <class Case>
+std::string NameOf(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c) {
+        const unsigned char ch = static_cast<unsigned char>(*c);
+        if (std::isalnum(ch) && ch < 0x80)
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
 class BuildingRuleTest : public FieldMenuTest, public ::testing::WithParamInterface<BuildingCase> {};
 
 TEST_P(BuildingRuleTest, OffersTheBuildingExactlyWhenEveryRuleHolds)
@@ -192,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         BuildingCase{"42 only once", 0, {0, 32, 42}, 42, false},
         BuildingCase{"43 only once", 0, {0, 32, 43}, 43, false},
         BuildingCase{"54 only once", 0, {0, 32, 54}, 54, false},
-        BuildingCase{"a plain building any number of times", 0, {0, 3, 3}, 3, true}));
+        BuildingCase{"a plain building any number of times", 0, {0, 3, 3}, 3, true}),
+    NameOf<BuildingCase>);
 
 TEST_F(FieldMenuTest, BuildingsOfTheWorkbeeStationNeedIt)
 {
@@ -292,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         TerraformingCase{"Dyson sphere with tether", 0, {}, {33}, 0, true},
         TerraformingCase{"3 not on the ice asteroid", 8, {}, {}, 3, false},
         TerraformingCase{"3 on type 0", 0, {}, {}, 3, true},
-        TerraformingCase{"3 on type 7", 7, {}, {}, 3, true}));
+        TerraformingCase{"3 on type 7", 7, {}, {}, 3, true}),
+    NameOf<TerraformingCase>);
 
 TEST_F(FieldMenuTest, OrbitFieldsDoNotCountTowardsTheSurfaceLimits)
 {

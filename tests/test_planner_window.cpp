@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "ModalWatch.h"
+#include "NewPlanMenu.h"
 #include "NoDisplayRun.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
@@ -267,6 +268,16 @@ TEST_F(MainWindow, MainMenuFollowsTheDesignTable)
     EXPECT_EQ(bar->Count(), 6);
     EXPECT_EQ(f->Neu1->Count(), 10);
     EXPECT_EQ(f->Einstellungen1->Count(), 3);
+}
+
+// "Neu" as the menu bar shows it: two columns, and the second one starts
+// plans like the first.
+TEST_F(MainWindow, NeuShowsTheAsteroidFieldsInASecondColumn)
+{
+    frmMain->Show();
+    graphic.LoadImageLists();
+    ExpectNewPlanMenuInTwoColumns(frmMain, actPlan.planetType);
+    EXPECT_TRUE(frmMain->Speichern1->Enabled());
 }
 
 TEST_F(MainWindow, EveryEventOfTheDesignIsBound)

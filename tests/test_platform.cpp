@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <ostream>
 
 #include "ErrorCases.h"
 #include "TempDir.h"
@@ -26,6 +27,7 @@ struct IntCase {
     const char* text;
     int value;
 };
+void PrintTo(const IntCase& c, std::ostream* out) { *out << '"' << c.text << "\" -> " << c.value; }
 
 class StrToIntAccepts : public ::testing::TestWithParam<IntCase> {};
 
@@ -148,6 +150,7 @@ struct FloatCase {
     double value;
     const char* point;  // expected text with '.' as the decimal separator
 };
+void PrintTo(const FloatCase& c, std::ostream* out) { *out << c.value << " -> \"" << c.point << '"'; }
 
 class FloatToStrFFixed : public ::testing::TestWithParam<FloatCase> {
 protected:
@@ -210,6 +213,7 @@ struct AnsiCase {
     const char* utf8;
     const char* ansi;
 };
+void PrintTo(const AnsiCase& c, std::ostream* out) { *out << '"' << c.utf8 << '"'; }
 
 class AnsiConversion : public ::testing::TestWithParam<AnsiCase> {};
 
@@ -248,6 +252,7 @@ struct PathCase {
     const char* path;
     const char* ext;
 };
+void PrintTo(const PathCase& c, std::ostream* out) { *out << '"' << c.name << '"'; }
 
 class FileNameParts : public ::testing::TestWithParam<PathCase> {};
 

@@ -29,6 +29,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "MenuInput.h"
 #include "ModalWatch.h"
 #include "TempDir.h"
 #include "platform/Controls.h"
@@ -96,14 +97,6 @@ bool WaitFor(const std::function<bool()>& condition)
         QThread::msleep(5);
     }
     return true;
-}
-
-void Click(QWidget* w, Qt::MouseButton button, QPoint at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
 }
 
 QRgb PixelAt(QWidget* w, int x, int y) { return w->grab().toImage().pixel(x, y); }
@@ -316,7 +309,12 @@ TEST_P(CutOrPad, BitmapKeepsItsPixelsTopLeftAndPadsWithWhite)
     EXPECT_FALSE(list.GetBitmap(1, fromList));
 }
 
-INSTANTIATE_TEST_SUITE_P(ImageLists, CutOrPad, ::testing::Values(CutCase{40, 32}, CutCase{30, 34}, CutCase{16, 16}));
+INSTANTIATE_TEST_SUITE_P(ImageLists, CutOrPad, ::testing::Values(CutCase{40, 32}, CutCase{30, 34}, CutCase{16, 16}),
+                         [](const ::testing::TestParamInfo<CutCase>& info) {
+                             const CutCase& c = info.param;
+                             const char* what = c.side > c.listSize ? "Cut" : c.side < c.listSize ? "Pad" : "Keep";
+                             return what + std::to_string(c.side) + "To" + std::to_string(c.listSize);
+                         });
 
 TEST_F(Pictures, MissingOrBrokenGifFilesRaiseTheLibrarysErrors)
 {
@@ -682,7 +680,11 @@ TEST_P(FormFrame, OuterSizeIsTheClientAreaPlusTheFrame)
 INSTANTIATE_TEST_SUITE_P(Frames, FormFrame,
                          ::testing::Values(FrameCase{true, false, 752, 705, 760, 756},
                                            FrameCase{false, false, 752, 705, 760, 736},
-                                           FrameCase{false, true, 250, 105, 250, 105}));
+                                           FrameCase{false, true, 250, 105, 250, 105}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) {
+                             const FrameCase& c = info.param;
+                             return std::string(c.frameless ? "Frameless" : c.menu ? "WithMenu" : "WithoutMenu");
+                         });
 
 TEST_F(Widgets, CloseAsksOnCloseWhichMayKeepTheWindowOpen)
 {
@@ -771,22 +773,151 @@ protected:
 TEST_F(Menus, ItemsAddedAndRemovedAtRunTimeShowInTheMenuBar)
 {
     EXPECT_EQ(Texts(Bar()->actions()), (QStringList{"Neu", "Laden"}));
-    AddItem(neu, "Standardplanet");
+    TMenuItem* first = AddItem(neu, "Standardplanet");
     TMenuItem* second = AddItem(neu, "Kleines Asteroidenfeld");
     second->Break = mbBarBreak;
     second->SetEnabled(false);  // any change rebuilds
     AddItem(menu->Items(), "Über");
-    QAction* neuAction = Bar()->actions().at(0);
-    ASSERT_NE(neuAction->menu(), nullptr);
-    EXPECT_EQ(Texts(neuAction->menu()->actions()), (QStringList{"Standardplanet", "|", "Kleines Asteroidenfeld"}));
-    EXPECT_FALSE(neuAction->menu()->actions().at(2)->isEnabled());
     EXPECT_EQ(Texts(Bar()->actions()), (QStringList{"Neu", "Laden", "Über"}));
+    EXPECT_EQ(CaptionsByColumn(MenuBarCells(form, neu)),
+              (std::vector<std::vector<AnsiString>>{{"Standardplanet"}, {"Kleines Asteroidenfeld"}}));
 
     delete second;
     menu->Items()->Delete(1);  // "Laden"
     EXPECT_EQ(Texts(Bar()->actions()), (QStringList{"Neu", "Über"}));
     EXPECT_EQ(Texts(Bar()->actions().at(0)->menu()->actions()), (QStringList{"Standardplanet"}));
+    const std::vector<TMenuCell> cells = MenuBarCells(form, neu);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].Item, first);
     EXPECT_EQ(neu->Count(), 1);
+}
+
+// A menu whose fourth item breaks into a second column: "Neu" with the
+// items A to E, each with the same blue image.
+class MenuColumns : public Menus {
+protected:
+    void SetUp() override
+    {
+        Menus::SetUp();
+        TBitmap bitmap;
+        bitmap.SetWidth(16);
+        bitmap.SetHeight(16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) bitmap.SetPixel(x, y, kBlue);
+        icons.Add(bitmap);
+        menu->Images = &icons;
+        for (const char* caption : {"Standardplanet", "Wüstenplanet", "Felsplanet", "Kleines Asteroidenfeld",
+                                    "Eisasteroid"}) {
+            TMenuItem* item = AddItem(neu, caption);
+            item->SetImageIndex(0);
+            item->OnClick = [this](TObject* sender) { chosen.push_back(static_cast<TMenuItem*>(sender)); };
+            items.push_back(item);
+        }
+        items[3]->Break = mbBarBreak;
+        items[3]->SetImageIndex(0);  // rebuilds with the break
+    }
+    static constexpr TColor kBlue = 0xFF0000;
+    TImageList icons{16, 16};
+    std::vector<TMenuItem*> items;
+    std::vector<TMenuItem*> chosen;
+};
+
+TEST_F(MenuColumns, BarBreakStartsASecondColumnBesideTheFirstWithABarBetween)
+{
+    const std::vector<TMenuCell> cells = MenuBarCells(form, neu);
+    ASSERT_EQ(CaptionsByColumn(cells),
+              (std::vector<std::vector<AnsiString>>{{"Standardplanet", Ansi("Wüstenplanet"), "Felsplanet"},
+                                                    {"Kleines Asteroidenfeld", "Eisasteroid"}}));
+    const TMenuCell& a = cells[0];
+    const TMenuCell& d = cells[3];
+    const TMenuCell& e = cells[4];
+    EXPECT_EQ(d.Top, a.Top) << "the second column starts at the top";
+    EXPECT_EQ(e.Top, d.Top + d.Height);
+    EXPECT_GT(d.Left, a.Left + a.Width) << "room for the bar";
+    for (const TMenuCell& cell : cells) EXPECT_TRUE(cell.HasImage) << cell.Item->Caption();
+
+    QMenu* shown = ClickMenuTitle(form, "Neu");
+    ASSERT_NE(shown, nullptr);
+    const QImage picture = shown->grab().toImage();
+    const QRgb blue = qRgb(0, 0, 255);
+    for (const TMenuCell& cell : cells) {
+        bool image = false;
+        for (int x = cell.Left; x < cell.Left + cell.Width && !image; ++x)
+            image = picture.pixel(x, cell.Top + cell.Height / 2) == blue;
+        EXPECT_TRUE(image) << "image drawn for " << cell.Item->Caption();
+    }
+    // The bar: a line of its own colour through the whole height of the
+    // columns, in the gap between them. The background shows below the
+    // shorter second column.
+    const int top = a.Top, bottom = cells[2].Top + cells[2].Height - 1;
+    const QRgb background = picture.pixel(e.Left + e.Width / 2, e.Top + e.Height + e.Height / 2);
+    bool bar = false;
+    for (int x = a.Left + a.Width; x < d.Left && !bar; ++x) {
+        const QRgb line = picture.pixel(x, top);
+        if (line == background) continue;
+        bar = true;
+        for (int y = top; y <= bottom; ++y) bar = bar && picture.pixel(x, y) == line;
+    }
+    EXPECT_TRUE(bar);
+
+    ClickCell(shown, e);
+    EXPECT_EQ(chosen, (std::vector<TMenuItem*>{items[4]}));
+    EXPECT_EQ(OpenMenu(), nullptr) << "the menu closed";
+}
+
+TEST_F(MenuColumns, ArrowKeysWalkTheItemsAndCrossTheColumns)
+{
+    items[3]->SetEnabled(false);
+    TMenuItem* other = AddItem(laden, "Alphabetische Sortierung");  // "Laden" opens a menu now
+    struct Case {
+        std::vector<int> keys;
+        TMenuItem* chosen;  // by Return after the keys
+    };
+    const std::vector<Case> cases = {
+        {{Qt::Key_Down}, items[0]},
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, items[4]},  // past the disabled one
+        {{Qt::Key_Down, Qt::Key_Right}, items[4]},      // the only one there that can be chosen
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left}, items[1]},  // back at the same height
+        {{Qt::Key_Up}, items[4]},                       // from the end
+        {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, items[0]},  // round again
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        chosen.clear();
+        QMenu* shown = ClickMenuTitle(form, "Neu");
+        ASSERT_NE(shown, nullptr);
+        for (int key : cases[i].keys) PressKey(shown, key);
+        EXPECT_TRUE(chosen.empty()) << "nothing chosen before Return";
+        PressKey(shown, Qt::Key_Return);
+        EXPECT_EQ(chosen, (std::vector<TMenuItem*>{cases[i].chosen}));
+        EXPECT_EQ(OpenMenu(), nullptr);
+    }
+
+    // Right from the last column goes on to the next menu of the bar.
+    QMenu* shown = ClickMenuTitle(form, "Neu");
+    ASSERT_NE(shown, nullptr);
+    PressKey(shown, Qt::Key_Down);
+    PressKey(shown, Qt::Key_Right);
+    PressKey(shown, Qt::Key_Right);
+    QMenu* next = OpenMenu();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, shown);
+    EXPECT_EQ(Texts(next->actions()), (QStringList{"Alphabetische Sortierung"}));
+    PressKey(next, Qt::Key_Escape);
+    (void)other;
+}
+
+TEST_F(MenuColumns, DisabledItemIsNeitherHighlightedNorChosen)
+{
+    items[4]->SetEnabled(false);
+    QMenu* shown = ClickMenuTitle(form, "Neu");
+    ASSERT_NE(shown, nullptr);
+    ClickCell(shown, *CellOf(MenuBarCells(form, neu), items[4]));
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(OpenMenu(), shown) << "the menu stays open";
+    PressKey(shown, Qt::Key_Escape);
+    EXPECT_EQ(OpenMenu(), nullptr);
+    EXPECT_TRUE(chosen.empty());
 }
 
 TEST_F(Menus, ChoosingAnItemRunsItsHandlerAndKeepsItsCheckMark)
@@ -969,6 +1100,50 @@ TEST_F(Widgets, PopupMenuTakesTheQueuedPathThroughTheItemTree)
     ASSERT_GE(UiScript::Log().size(), 2u);
     EXPECT_EQ(UiScript::Log()[0].text, "Gebäude 2");
     EXPECT_EQ(UiScript::Log()[1].text, "");
+}
+
+// Unscripted, the popup menu opens for the player; here the keys answer it.
+TEST_F(Widgets, PopupMenuReportsTheItemChosenInItWithOrWithoutColumns)
+{
+    UiScript::Disable();
+    TPopupMenu popup(nullptr);
+    std::vector<AnsiString> chosen;
+    for (const char* caption : {"Abreißen", "Ein/Aus", "Wiederherstellen"}) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(Ansi(caption));
+        item->OnClick = [&](TObject* sender) { chosen.push_back(static_cast<TMenuItem*>(sender)->Caption()); };
+        popup.Items()->Add(item);
+    }
+    QTimer rescue;  // a menu that would not close fails the test instead of hanging it
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+        if (QMenu* open = OpenMenu()) open->close();
+    });
+    auto answer = [&](std::vector<int> keys) {
+        rescue.start(5000);
+        QTimer::singleShot(0, [keys] {
+            QMenu* open = OpenMenu();
+            if (!open) return;
+            for (int key : keys) PressKey(open, key);
+        });
+    };
+
+    popup.Items()->Items(2)->Break = mbBarBreak;  // a column of its own
+    answer({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+    popup.Popup(10, 10);
+    popup.Items()->Items(2)->Break = mbNone;
+    answer({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    popup.Popup(10, 10);
+    answer({Qt::Key_Escape});
+    popup.Popup(10, 10);
+    UiScript::Enable();
+
+    EXPECT_EQ(chosen, (std::vector<AnsiString>{"Wiederherstellen", "Ein/Aus"}));
+    const auto& log = UiScript::Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].text, "Wiederherstellen");
+    EXPECT_EQ(log[1].text, "Ein/Aus");
+    EXPECT_EQ(log[2].text, "") << "closed without a choice";
 }
 
 // ---------------------------------------------------------------- ownership

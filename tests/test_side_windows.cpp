@@ -6,14 +6,18 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTextCursor>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "MouseInput.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "plan/Evaluation.h"
@@ -79,17 +84,7 @@ void MovePointerTo(TForm* form, QPoint screen)
     QApplication::sendEvent(client, &event);
 }
 
-void ClickPicture(TImage* image)
-{
-    QWidget* w = image->Widget();
-    const QPoint at(8, 8);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
+void ClickPicture(TImage* image) { Click(image->Widget(), Qt::LeftButton, QPoint(8, 8)); }
 
 // The player's click on a push button (an error goes to the error box).
 void ClickButton(TButton* button) { static_cast<QPushButton*>(button->Widget())->click(); }
@@ -293,7 +288,12 @@ TEST_P(Dragging, FreeTitleStripDragsWithAnyButtonAndThePressPointStaysUnderThePo
     frmSet->Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(SideWindows, Dragging, ::testing::Values(Qt::LeftButton, Qt::RightButton, Qt::MiddleButton));
+INSTANTIATE_TEST_SUITE_P(SideWindows, Dragging, ::testing::Values(Qt::LeftButton, Qt::RightButton, Qt::MiddleButton),
+                         [](const ::testing::TestParamInfo<Qt::MouseButton>& info) {
+                             return std::string(info.param == Qt::LeftButton    ? "LeftButton"
+                                                : info.param == Qt::RightButton ? "RightButton"
+                                                                                : "MiddleButton");
+                         });
 
 TEST_F(SideWindowsTest, PressesOnTheControlsOrInTheBodyStartNoDrag)
 {
@@ -921,7 +921,8 @@ TEST_F(SideWindowsTest, AboutWindowDesign)
         EXPECT_EQ(memo->Color(), clBlack) << memo->Name;
         EXPECT_EQ(memo->Font(), (TFont{"Verdana", -12, clWhite, 0})) << memo->Name;
         EXPECT_FALSE(memo->Text().empty()) << memo->Name;
-        EXPECT_EQ(memo->Widget()->focusPolicy(), Qt::ClickFocus) << "no stop of the tab order";
+        EXPECT_EQ(memo->Widget()->focusPolicy(), Qt::NoFocus)
+            << "no stop of the tab order, and a press (which drags) does not focus it either";
     }
     EXPECT_EQ(frmAbout->Memo1->ScrollBars(), ssNone);
     EXPECT_EQ(frmAbout->Memo3->ScrollBars(), ssVertical);
@@ -930,6 +931,44 @@ TEST_F(SideWindowsTest, AboutWindowDesign)
               Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(static_cast<QAbstractScrollArea*>(frmAbout->Memo1->Widget())->verticalScrollBarPolicy(),
               Qt::ScrollBarAlwaysOff);
+}
+
+// The text boxes drag themselves: a press and a move select no text and
+// show the no-drop cursor until the release; the window stays where it is,
+// and the scroll bars still scroll the text.
+TEST_F(SideWindowsTest, AboutTextBoxesDragInsteadOfSelectingText)
+{
+    frmMain->About1->Click();
+    const int left = frmAbout->Left(), top = frmAbout->Top();
+    for (TMemo* memo : {frmAbout->Memo1, frmAbout->Memo3, frmAbout->Memo2}) {
+        SCOPED_TRACE(memo->Name);
+        EXPECT_EQ(memo->DragMode(), dmAutomatic);
+        auto* box = static_cast<QPlainTextEdit*>(memo->Widget());
+        QWidget* text = box->viewport();
+        const QPoint from(10, 8), to(300, 70);
+        SendMouseTo(text, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+        SendMouseTo(text, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, from + QPoint(40, 10));
+        SendMouseTo(text, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, to);
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        EXPECT_TRUE(cursor && cursor->shape() == Qt::ForbiddenCursor) << "a drag with the no-drop cursor";
+        SendMouseTo(text, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, to);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the drag ended";
+        EXPECT_FALSE(box->textCursor().hasSelection()) << box->textCursor().selectedText().toStdString();
+
+        SendMouseTo(text, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, from);
+        SendMouseTo(text, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, from);
+        EXPECT_FALSE(box->textCursor().hasSelection()) << "no word either";
+    }
+    EXPECT_EQ(frmAbout->Left(), left);
+    EXPECT_EQ(frmAbout->Top(), top);
+
+    auto* notes = static_cast<QPlainTextEdit*>(frmAbout->Memo2->Widget());
+    QScrollBar* bar = notes->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the release notes are longer than their box";
+    Click(bar, Qt::LeftButton, QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_GT(notes->cursorForPosition(QPoint(4, 4)).blockNumber(), 0) << "the text scrolled";
+    frmAbout->Button1->Click();
 }
 
 TEST_F(SideWindowsTest, ReleaseNotesAreBlocksNewestFirst)
