@@ -4,14 +4,14 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Graphics.h"
 #include "SysUtils.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -29,6 +29,22 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
+// The file's bytes as giflib's input.
+struct MemoryInput {
+    const std::string& bytes;
+    size_t at;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* out, int count)
+{
+    auto* input = static_cast<MemoryInput*>(gif->UserData);
+    if (count <= 0) return 0;
+    const size_t n = std::min(static_cast<size_t>(count), input->bytes.size() - input->at);
+    std::memcpy(out, input->bytes.data() + input->at, n);
+    input->at += n;
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
 struct TGIFImage::Impl {
@@ -45,31 +61,27 @@ TGIFImage::~TGIFImage() = default;
 
 void TGIFImage::LoadFromFile(const AnsiString& fileName)
 {
-    // Paths should arrive with the platform's separator already; a Windows
-    // one that names no file is tried once more with ours.
-    std::string path = OsPath(fileName);
-    if (path.find('\\') != std::string::npos && !std::ifstream(path, std::ios::binary)) {
-        const std::string native = OsPath(NativePath(fileName));
-        if (std::ifstream(native, std::ios::binary)) path = native;
-    }
-    {
-        std::ifstream probe(path, std::ios::binary);
-        if (!probe) {
-            const int err = errno;
-            throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, Ansi(std::strerror(err))}));
+    // Read whole with the checks of every file the programs read, then
+    // decoded from memory. Paths should arrive with the platform's separator
+    // already; a Windows one that names no file is tried once more with
+    // ours.
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(fileName);
+    } catch (const EFOpenError& first) {
+        if (fileName.find('\\') == AnsiString::npos) throw;
+        try {
+            bytes = ReadWholeFile(NativePath(fileName));
+        } catch (const EFOpenError&) {
+            throw first;
         }
     }
     const auto invalid = [&] { return EInvalidGraphic(Format("Ungültiges GIF-Bild: %s", {fileName})); };
 
     int error = 0;
-    GifHandle gif(DGifOpenFileName(path.c_str(), &error));
-    if (!gif) {
-        if (error == D_GIF_ERR_OPEN_FAILED) {
-            const int err = errno;
-            throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, Ansi(std::strerror(err))}));
-        }
-        throw invalid();
-    }
+    MemoryInput input{bytes, 0};
+    GifHandle gif(DGifOpen(&input, ReadFromMemory, &error));
+    if (!gif) throw invalid();
     if (DGifSlurp(gif.get()) != GIF_OK) throw invalid();
     const int w = gif->SWidth, h = gif->SHeight;
     if (w <= 0 || h <= 0 || gif->ImageCount < 1) throw invalid();

@@ -8,10 +8,12 @@
 #include <filesystem>
 
 #include "ErrorCases.h"
+#include "HostileFiles.h"
 #include "TempDir.h"
 #include "platform/AnsiString.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -336,6 +338,28 @@ TEST(StringList, FolderCannotBeReadAsFile)
     const AnsiString message = MessageOf<EFOpenError>([&] { list.LoadFromFile(file); });
     const AnsiString head = "Datei " + file + " kann nicht ge\xF6" "ffnet werden. ";
     EXPECT_EQ(message.substr(0, head.size()), head);
+}
+
+// A device, a named pipe, a folder and a file beyond the bound: each gives
+// the open error with its reason at once, without waiting or reading on.
+TEST(StringList, OnlyRegularFilesOfSensibleSizeAreRead)
+{
+    const HostileFiles hostile;
+    for (const HostileFile& file : hostile.Files())
+        EXPECT_EQ(HostileFiles::OpenErrorOf(file, [](const std::string& path) { TStringList().LoadFromFile(path); }),
+                  file.OpenError(file.path))
+            << file.name;
+}
+
+TEST(StringList, AFileAsLargeAsTheBoundIsRead)
+{
+    TempDir dir;
+    std::string bytes(static_cast<size_t>(kMaxFileBytes), 'x');
+    bytes.back() = '\n';
+    TStringList list;
+    list.LoadFromFile(dir.Write("gross.tsr", bytes));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0].size(), static_cast<size_t>(kMaxFileBytes - 1));
 }
 
 TEST(StringList, FileNameIsWindows1252)

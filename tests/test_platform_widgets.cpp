@@ -23,6 +23,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "HostileFiles.h"
 #include "TempDir.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -339,6 +340,17 @@ TEST_F(Pictures, MissingOrBrokenGifFilesRaiseTheLibrarysErrors)
             EXPECT_EQ(e.Message, Ansi("Ungültiges GIF-Bild: ") + file);
         }
     }
+}
+
+// A picture that is a device, a named pipe, a folder or beyond the bound
+// gives the open error at once, as every file the programs read.
+TEST_F(Pictures, GifFilesMustBeRegularFilesOfSensibleSize)
+{
+    const HostileFiles hostile;
+    for (const HostileFile& file : hostile.Files())
+        EXPECT_EQ(HostileFiles::OpenErrorOf(file, [](const std::string& path) { TGIFImage().LoadFromFile(path); }),
+                  file.OpenError(file.path))
+            << file.name;
 }
 
 TEST_F(Pictures, GifFramesDelaysAndTransparency)
