@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,56 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, AnsiString& re
     }
 }
 
+// Writes every byte through the descriptor and waits until they are on the
+// disk; 0, or the error number of the call that failed. QFileDevice turns a
+// short write (the disk filled up part-way) into "Unknown error" and loses
+// the system's reason, so the bytes go past it.
+int WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    // A file system that reserves space late (network, quotas) reports a
+    // full disk only here.
+    if (::fsync(fd) != 0 && errno != EINVAL) return errno;
+    return 0;
+}
+
+// The descriptor refers to the file at `path` itself, not to a temporary
+// file beside it.
+bool IsTheFile(int fd, const std::string& path)
+{
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// Writes the bytes into the opened save file and commits it; the reason
+// when anything fails. `before`, when given, is put back should a write in
+// place of the file fail part-way.
+std::optional<AnsiString> Save(QSaveFile& file, const std::string& path, std::string_view bytes,
+                               const std::string* before)
+{
+    const int fd = file.handle();
+    if (const int err = WriteAll(fd, bytes)) {
+        if (before && IsTheFile(fd, path) && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0)
+            WriteAll(fd, *before);
+        // A cancelled commit removes the temporary file, and only closes a
+        // file written in place (the save file's destructor would remove
+        // that file itself).
+        file.cancelWriting();
+        file.commit();
+        return SystemReason(err);
+    }
+    if (!file.commit()) return Ansi(file.errorString().toStdString());
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const AnsiString& fileName)
@@ -82,20 +133,27 @@ std::string ReadWholeFile(const AnsiString& fileName)
 
 void WriteWholeFile(const AnsiString& fileName, std::string_view bytes)
 {
-    QSaveFile file(QString::fromStdString(OsPath(fileName)));
-    const auto fail = [&](const QString& reason) {
-        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s",
-                                   {fileName, Ansi(reason.toStdString())}));
+    const std::string path = OsPath(fileName);
+    const auto fail = [&](const AnsiString& reason) {
+        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s", {fileName, reason}));
     };
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-    // The device buffers small writes; a buffer that cannot be written out
-    // must fail here, as commit() would otherwise put the truncated file in
-    // place of the old one.
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(reason);
+
+    QSaveFile file(QString::fromStdString(path));
+    if (file.open(QIODevice::WriteOnly)) {
+        if (const auto reason = Save(file, path, bytes, nullptr)) fail(*reason);
+        return;
     }
-    if (!file.commit()) fail(file.errorString());
+
+    // The folder takes no temporary file (a shared folder, saves.tsr beside
+    // a program installed by root), but the file itself may be writable: it
+    // is then rewritten in place. Only a file whose old content could be
+    // read is, so that it can be put back should the write fail part-way.
+    const AnsiString refused = Ansi(file.errorString().toStdString());
+    std::string before;
+    AnsiString unreadable;
+    if (!ReadRegularFile(path, before, unreadable)) fail(refused);
+    QSaveFile inPlace(QString::fromStdString(path));
+    inPlace.setDirectWriteFallback(true);
+    if (!inPlace.open(QIODevice::WriteOnly)) fail(refused);
+    if (const auto reason = Save(inPlace, path, bytes, &before)) fail(*reason);
 }

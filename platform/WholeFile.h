@@ -26,5 +26,7 @@ constexpr std::int64_t kMaxFileBytes = 16 * 1024 * 1024;
 std::string ReadWholeFile(const AnsiString& fileName);
 
 // Raises EFCreateError "Datei %s kann nicht erstellt werden. %s" with the
-// system's reason when the file cannot be created or written.
+// system's reason when the file cannot be created or written. Where the
+// folder takes no new file but the file itself is writable, the file is
+// rewritten in place; should that write fail, its old content is put back.
 void WriteWholeFile(const AnsiString& fileName, std::string_view bytes);

@@ -87,6 +87,18 @@ inline void LimitAddressSpace(rlim_t bytes)
     if (setrlimit(RLIMIT_AS, &limit) != 0) throw ChildSkip{"no address-space limit"};
 }
 
+// Inside a child: from here on the files it writes cannot grow beyond
+// `bytes` (a lower limit stays); the write past it fails, as the programs'
+// start ignores SIGXFSZ.
+inline void LimitFileSize(rlim_t bytes)
+{
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    if (bytes >= limit.rlim_cur) return;
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw ChildSkip{"no file-size limit"};
+}
+
 // AddressSanitizer reserves terabytes of address space for itself, so an
 // address-space limit says nothing about the program under it.
 #if defined(__SANITIZE_ADDRESS__)
