@@ -106,3 +106,11 @@ private:
     bool done_ = false;
     std::thread watchdog_;
 };
+
+// Expects `read` to turn every one of them down with its open error.
+inline void ExpectEachGivesTheOpenError(const std::function<void(const std::string&)>& read)
+{
+    const HostileFiles hostile;
+    for (const HostileFile& file : hostile.Files())
+        EXPECT_EQ(HostileFiles::OpenErrorOf(file, read), file.OpenError(file.path)) << file.name;
+}

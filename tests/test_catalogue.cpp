@@ -481,10 +481,10 @@ TEST_P(ZeroColumnBlock, LoadsWithinASmallAddressSpace)
     EXPECT_EQ(outcome.text, "2147483647 2147483647 0 0 2") << "the next block follows the 15 lines";
 }
 
+std::string ReaderName(PlanetValues values) { return values == PlanetValues::Read ? "Planner" : "Designer"; }
+
 INSTANTIATE_TEST_SUITE_P(Readers, ZeroColumnBlock, ::testing::Values(PlanetValues::Read, PlanetValues::Skip),
-                         [](const ::testing::TestParamInfo<PlanetValues>& i) {
-                             return std::string(i.param == PlanetValues::Read ? "Planner" : "Designer");
-                         });
+                         [](const ::testing::TestParamInfo<PlanetValues>& i) { return ReaderName(i.param); });
 
 TEST_F(PlanetFile, OnlyAnExactBangEndsTheFile)
 {

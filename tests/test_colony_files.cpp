@@ -450,11 +450,7 @@ TEST_F(ColonyFixtureTest, BadFilesRaiseAndLeaveTheCurrentPlanUntouched)
 // and a file beyond any plan: the open error at once.
 TEST_F(ColonyFilesTest, NoRegularFileOfSensibleSizeIsOpened)
 {
-    const HostileFiles hostile;
-    for (const HostileFile& file : hostile.Files())
-        EXPECT_EQ(HostileFiles::OpenErrorOf(file, [](const std::string& path) { LoadColony(path); }),
-                  file.OpenError(file.path))
-            << file.name;
+    ExpectEachGivesTheOpenError([](const std::string& path) { LoadColony(path); });
 }
 
 // ---------------------------------------------------------------- round trip

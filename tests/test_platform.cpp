@@ -353,11 +353,7 @@ TEST(StringList, FolderCannotBeReadAsFile)
 // the open error with its reason at once, without waiting or reading on.
 TEST(StringList, OnlyRegularFilesOfSensibleSizeAreRead)
 {
-    const HostileFiles hostile;
-    for (const HostileFile& file : hostile.Files())
-        EXPECT_EQ(HostileFiles::OpenErrorOf(file, [](const std::string& path) { TStringList().LoadFromFile(path); }),
-                  file.OpenError(file.path))
-            << file.name;
+    ExpectEachGivesTheOpenError([](const std::string& path) { TStringList().LoadFromFile(path); });
 }
 
 TEST(StringList, AFileAsLargeAsTheBoundIsRead)

@@ -346,11 +346,7 @@ TEST_F(Pictures, MissingOrBrokenGifFilesRaiseTheLibrarysErrors)
 // gives the open error at once, as every file the programs read.
 TEST_F(Pictures, GifFilesMustBeRegularFilesOfSensibleSize)
 {
-    const HostileFiles hostile;
-    for (const HostileFile& file : hostile.Files())
-        EXPECT_EQ(HostileFiles::OpenErrorOf(file, [](const std::string& path) { TGIFImage().LoadFromFile(path); }),
-                  file.OpenError(file.path))
-            << file.name;
+    ExpectEachGivesTheOpenError([](const std::string& path) { TGIFImage().LoadFromFile(path); });
 }
 
 TEST_F(Pictures, GifFramesDelaysAndTransparency)
