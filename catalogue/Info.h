@@ -20,6 +20,17 @@ using RessourceValues = std::array<int, kRessourceCount>;
 // A grid of field types, indexed [column][row].
 using FieldGrid = std::vector<std::vector<int>>;
 
+// A grid of `columns` columns of `rows` default entries, [column][row]. A
+// planet type without columns may claim any number of rows: nothing is
+// built for them then.
+template <class T>
+std::vector<std::vector<T>> MakeGrid(int columns, int rows)
+{
+    std::vector<std::vector<T>> grid(static_cast<size_t>(columns));
+    for (std::vector<T>& column : grid) column.resize(static_cast<size_t>(rows));
+    return grid;
+}
+
 // One building; read from "buildings.tsr" except `bsp`, which is built in.
 struct InfoBuilding {
     AnsiString name;

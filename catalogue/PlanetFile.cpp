@@ -71,8 +71,8 @@ void LoadPlanets(PlanetValues values)
                 Reject(fileName, cursor + 2,
                        Format("%d Spalten sind zu viele (höchstens %d)",
                               {IntToStr(p.columns), std::to_string(kMaxColumns)}));
-            p.surface.assign(static_cast<size_t>(columns), std::vector<int>(static_cast<size_t>(surfaceRows), 0));
-            p.orbit.assign(static_cast<size_t>(columns), std::vector<int>(static_cast<size_t>(orbitRows), 0));
+            p.surface = MakeGrid<int>(p.columns, p.surfaceRows);
+            p.orbit = MakeGrid<int>(p.columns, p.orbitRows);
         } else {
             p.surface.clear();
             p.orbit.clear();
@@ -91,16 +91,17 @@ void LoadPlanets(PlanetValues values)
             p.conditionalYield = number(cursor + 14);
         }
 
+        // Cell by cell in file order, so that a block without columns takes
+        // no step for each of the rows it claims.
         const auto readGrid = [&](FieldGrid& grid, std::int64_t firstRow, std::int64_t rows) {
-            for (std::int64_t r = 0; r < rows; ++r)
-                for (std::int64_t c = 0; c < columns; ++c) {
-                    const std::int64_t line = cursor + kHeadLines + (firstRow + r) * columns + c;
-                    const int value = number(line);
-                    if (value < 0 || value >= kFieldCount)
-                        Reject(fileName, line,
-                               Format("Feldtyp %d liegt nicht zwischen 0 und 14", {IntToStr(value)}));
-                    if (fits) grid[static_cast<size_t>(c)][static_cast<size_t>(r)] = value;
-                }
+            const std::int64_t first = cursor + kHeadLines + firstRow * columns;
+            for (std::int64_t cell = 0; cell < rows * columns; ++cell) {
+                const std::int64_t line = first + cell;
+                const int value = number(line);
+                if (value < 0 || value >= kFieldCount)
+                    Reject(fileName, line, Format("Feldtyp %d liegt nicht zwischen 0 und 14", {IntToStr(value)}));
+                if (fits) grid[static_cast<size_t>(cell % columns)][static_cast<size_t>(cell / columns)] = value;
+            }
         };
         readGrid(p.surface, 0, surfaceRows);
         readGrid(p.orbit, surfaceRows, orbitRows);

@@ -57,8 +57,8 @@ private:
 // grid sizes come from the planet catalogue. `tail` lines follow each value.
 void ReadGrids(LineCursor& in, const InfoPlanet& planet, FieldGrid& surface, FieldGrid& orbit, int tail)
 {
-    surface.assign(planet.columns, std::vector<int>(planet.surfaceRows));
-    orbit.assign(planet.columns, std::vector<int>(planet.orbitRows));
+    surface = MakeGrid<int>(planet.columns, planet.surfaceRows);
+    orbit = MakeGrid<int>(planet.columns, planet.orbitRows);
     for (int x = 0; x < planet.columns; ++x)
         for (FieldGrid* grid : {&surface, &orbit})
             for (int& type : (*grid)[x]) {

@@ -52,8 +52,8 @@ void ReadField(LineCursor& in, ColonyField& field)
 void ReadFields(LineCursor& in, const InfoPlanet& planet, ColonyData& data)
 {
     const int columns = planet.columns;
-    data.surface.assign(columns, std::vector<ColonyField>(planet.surfaceRows));
-    data.orbit.assign(columns, std::vector<ColonyField>(planet.orbitRows));
+    data.surface = MakeGrid<ColonyField>(columns, planet.surfaceRows);
+    data.orbit = MakeGrid<ColonyField>(columns, planet.orbitRows);
     for (int x = 0; x < columns; ++x) {
         for (ColonyField& field : data.surface[x]) ReadField(in, field);
         for (ColonyField& field : data.orbit[x]) ReadField(in, field);
@@ -63,8 +63,8 @@ void ReadFields(LineCursor& in, const InfoPlanet& planet, ColonyData& data)
 void ReadInitialFieldTypes(LineCursor& in, const InfoPlanet& planet, ColonyData& data)
 {
     const int columns = planet.columns;
-    data.initialSurface.assign(columns, std::vector<int>(planet.surfaceRows));
-    data.initialOrbit.assign(columns, std::vector<int>(planet.orbitRows));
+    data.initialSurface = MakeGrid<int>(columns, planet.surfaceRows);
+    data.initialOrbit = MakeGrid<int>(columns, planet.orbitRows);
     for (int x = 0; x < columns; ++x) {
         for (int& type : data.initialSurface[x]) type = in.NextInRange(0, kFieldCount - 1, "Feldtyp");
         for (int& type : data.initialOrbit[x]) type = in.NextInRange(0, kFieldCount - 1, "Feldtyp");

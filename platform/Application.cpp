@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTranslator>
 #include <unistd.h>
+#include <signal.h>
 
 #include <clocale>
 #include <cstdio>
@@ -35,8 +36,15 @@ void LoadQtTranslation()
         delete translator;
 }
 
+// The start of both programs (and of the test programs, which start as they
+// do). A write past the file-size limit (ulimit -f) would end the program
+// with SIGXFSZ and lose the unsaved plan; ignored, the write fails with
+// EFBIG and the save reports it like any other failed write.
 void CreateQtApplication(int& argc, char** argv)
 {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, nullptr);
     if (QCoreApplication::instance()) return;
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,10 +1,5 @@
 #include "Classes.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "SysUtils.h"
 #include "WholeFile.h"
 
@@ -25,32 +20,7 @@ void TStringList::SetText(const AnsiString& text)
     if (!line.empty()) Strings.push_back(line);
 }
 
-void TStringList::LoadFromFile(const FilePath& fileName)
-{
-    const auto fail = [&](int err) {
-        throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s",
-                                 {fileName, SysErrorMessage(err)}));
-    };
-    // Plain system calls, so that every failure (a folder in place of the
-    // file included, which a stream would read as empty) reports its reason.
-    const int fd = ::open(fileName.OsBytes().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(errno);
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            fail(err);
-        }
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    SetText(bytes);
-}
+void TStringList::LoadFromFile(const FilePath& fileName) { SetText(ReadWholeFile(fileName)); }
 
 void TStringList::SaveToFile(const FilePath& fileName) const
 {

@@ -4,13 +4,14 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Graphics.h"
 #include "SysUtils.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -28,6 +29,22 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
+// The file's bytes as giflib's input.
+struct MemoryInput {
+    const std::string& bytes;
+    size_t at;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* out, int count)
+{
+    auto* input = static_cast<MemoryInput*>(gif->UserData);
+    if (count <= 0) return 0;
+    const size_t n = std::min(static_cast<size_t>(count), input->bytes.size() - input->at);
+    std::memcpy(out, input->bytes.data() + input->at, n);
+    input->at += n;
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
 struct TGIFImage::Impl {
@@ -44,25 +61,15 @@ TGIFImage::~TGIFImage() = default;
 
 void TGIFImage::LoadFromFile(const FilePath& fileName)
 {
-    const std::string& path = fileName.OsBytes();
-    {
-        std::ifstream probe(path, std::ios::binary);
-        if (!probe) {
-            const int err = errno;
-            throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, SysErrorMessage(err)}));
-        }
-    }
+    // Read whole with the checks of every file the programs read, then
+    // decoded from memory.
+    const std::string bytes = ReadWholeFile(fileName);
     const auto invalid = [&] { return EInvalidGraphic(Format("Ungültiges GIF-Bild: %s", {fileName})); };
 
     int error = 0;
-    GifHandle gif(DGifOpenFileName(path.c_str(), &error));
-    if (!gif) {
-        if (error == D_GIF_ERR_OPEN_FAILED) {
-            const int err = errno;
-            throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, SysErrorMessage(err)}));
-        }
-        throw invalid();
-    }
+    MemoryInput input{bytes, 0};
+    GifHandle gif(DGifOpen(&input, ReadFromMemory, &error));
+    if (!gif) throw invalid();
     if (DGifSlurp(gif.get()) != GIF_OK) throw invalid();
     const int w = gif->SWidth, h = gif->SHeight;
     if (w <= 0 || h <= 0 || gif->ImageCount < 1) throw invalid();

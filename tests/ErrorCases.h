@@ -3,7 +3,6 @@
 // a file-size limit that makes a write fail part-way.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/resource.h>
 
 #include <exception>
@@ -27,10 +26,11 @@ UnicodeString MessageOf(F action)
 }
 
 // While set, the files this process writes cannot grow beyond a number of
-// bytes: a write past it fails (SIGXFSZ, which would end the process, is
-// ignored meanwhile). The limit holds even for root, whom folder
-// permissions do not stop. Restore(), or the destructor, puts the previous
-// limit and signal action back.
+// bytes: a write past it fails with EFBIG. The limit holds even for root,
+// whom folder permissions do not stop. The programs' start (which the test
+// programs run too, InitializeForTests) ignores SIGXFSZ; without it the
+// signal ends the process. Restore(), or the destructor, puts the previous
+// limit back.
 class FileSizeLimit {
 public:
     FileSizeLimit() = default;
@@ -43,26 +43,19 @@ public:
     void Set(rlim_t bytes)
     {
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &oldAction_), 0);
-        signalChanged_ = true;
         struct rlimit small = old_;
         small.rlim_cur = bytes;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        limitChanged_ = true;
+        changed_ = true;
     }
 
     void Restore()
     {
-        if (limitChanged_) setrlimit(RLIMIT_FSIZE, &old_);
-        if (signalChanged_) sigaction(SIGXFSZ, &oldAction_, nullptr);
-        limitChanged_ = signalChanged_ = false;
+        if (changed_) setrlimit(RLIMIT_FSIZE, &old_);
+        changed_ = false;
     }
 
 private:
     struct rlimit old_ {};
-    struct sigaction oldAction_ {};
-    bool limitChanged_ = false;
-    bool signalChanged_ = false;
+    bool changed_ = false;
 };

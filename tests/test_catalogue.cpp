@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ErrorCases.h"
 #include "TempDir.h"
 #include "catalogue/Catalogue.h"
@@ -460,6 +461,36 @@ TEST_F(PlanetFile, SurfaceRowsZeroAndColumnsZero)
     EXPECT_TRUE(info.planet[1].orbit.empty());
     ExpectPlanet(2, 3, 0, 0, 0);
 }
+
+// The largest row counts without columns: reading them builds and walks
+// nothing for the rows, as the planner and the designer (which passes over
+// the planet values) read the file. Run in a child whose address space is
+// limited to 256 MB, where a grid of 2^31 rows cannot hide.
+class ZeroColumnBlock : public PlanetFile, public ::testing::WithParamInterface<PlanetValues> {};
+
+TEST_P(ZeroColumnBlock, LoadsWithinASmallAddressSpace)
+{
+    if (ORVALIS_UNDER_ASAN) GTEST_SKIP() << "AddressSanitizer needs far more address space";
+    const Lines empty = {"Leer", "leer.gif", "0", "2147483647", "2147483647", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    dir.WriteLines("planets.tsr", empty + PlanetBlock(2, 2, 1, 1) + Lines{"!"});
+    const PlanetValues values = GetParam();
+    const ChildOutcome outcome = RunInChild([values] {
+        LimitAddressSpace(256u << 20);
+        LoadPlanets(values);
+        const InfoPlanet& p = info.planet[0];
+        return std::to_string(p.surfaceRows) + " " + std::to_string(p.orbitRows) + " " +
+               std::to_string(p.surface.size()) + " " + std::to_string(p.orbit.size()) + " " +
+               std::to_string(info.planet[1].surface.size());
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "2147483647 2147483647 0 0 2") << "the next block follows the 15 lines";
+}
+
+std::string ReaderName(PlanetValues values) { return values == PlanetValues::Read ? "Planner" : "Designer"; }
+
+INSTANTIATE_TEST_SUITE_P(Readers, ZeroColumnBlock, ::testing::Values(PlanetValues::Read, PlanetValues::Skip),
+                         [](const ::testing::TestParamInfo<PlanetValues>& i) { return ReaderName(i.param); });
 
 TEST_F(PlanetFile, OnlyAnExactBangEndsTheFile)
 {

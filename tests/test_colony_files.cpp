@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HostileFiles.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "catalogue/Info.h"
@@ -443,6 +444,13 @@ TEST_F(ColonyFixtureTest, BadFilesRaiseAndLeaveTheCurrentPlanUntouched)
         EXPECT_EQ(frmMain->lblAns->Caption(), "1234") << c.file;
         EXPECT_TRUE(unsavedChanges) << c.file;
     }
+}
+
+// A device that never ends, a named pipe that nobody writes into, a folder
+// and a file beyond any plan: the open error at once.
+TEST_F(ColonyFilesTest, NoRegularFileOfSensibleSizeIsOpened)
+{
+    ExpectEachGivesTheOpenError([](const FilePath& path) { LoadColony(path); });
 }
 
 // ---------------------------------------------------------------- round trip

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "catalogue/Info.h"
 #include "files/ColonyData.h"
 #include "files/ColonyFile.h"
@@ -165,6 +166,28 @@ TEST_F(ColonyParserTest, PlanetWithoutOrbitHasNoOrbitRecords)
     EXPECT_TRUE(d.orbit[0].empty());
     EXPECT_EQ(d.surface[1][0].building, 6);
     EXPECT_EQ(d.initialSurface[1][0], 5);
+}
+
+// A planet type without columns may claim any number of rows: its file has
+// no field records, and reading it builds nothing for the rows. Run in a
+// child whose address space is limited to 256 MB.
+TEST_F(ColonyParserTest, PlanetWithoutColumnsBuildsNothingForItsRows)
+{
+    if (ORVALIS_UNDER_ASAN) GTEST_SKIP() << "AddressSanitizer needs far more address space";
+    InfoPlanet& planet = info.planet[5];
+    planet.columns = 0;
+    planet.surfaceRows = planet.orbitRows = 2147483647;
+    planet.surface.clear();
+    planet.orbit.clear();
+    const TStringList file = Join({{"064", "5", "2500"}, Repeat("x", 18), CostPairs(), Layout{}.people, {"1", "30"}});
+    const ChildOutcome outcome = RunInChild([&file] {
+        LimitAddressSpace(256u << 20);
+        const ColonyData d = ParseColony(file);
+        return std::to_string(d.surface.size()) + " " + std::to_string(d.orbit.size()) + " " + d.populationLimitText;
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "0 0 30");
 }
 
 TEST_F(ColonyParserTest, OlderLayouts)

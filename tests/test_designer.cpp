@@ -433,6 +433,13 @@ TEST(DesignerWinMain, WithoutDisplayTheDesignerExitsWithAMessage)
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
 }
+
+// A save past the file-size limit must fail with an error box, not end the
+// designer: its start ignores SIGXFSZ.
+TEST(DesignerWinMain, TheDesignerIgnoresTheFileSizeSignal)
+{
+    EXPECT_TRUE(IgnoresSignalOnceRunning(DESIGNER_EXE, SIGXFSZ));
+}
 #endif
 
 // ================================================================= start-up

@@ -4,6 +4,10 @@
 
 #include <sys/wait.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -111,10 +115,32 @@ TEST_F(FileCommandsTest, SaveCancelledKeepsTheChangesUnsaved)
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "MessageBox"}));
 }
 
-// A file that cannot be written: the error reaches the caller (the default
-// error box), the file that was there stays as it was, and the plan still
-// counts as unsaved. The file-size limit makes the write fail even for
-// root, whom folder permissions do not stop.
+// The menu bar's entry for `item`, as the player chooses it: its handler
+// runs under the platform's guard, so an error goes to the error box.
+QAction* EntryOf(const QList<QAction*>& actions, const TMenuItem* item)
+{
+    for (QAction* action : actions) {
+        if (action->data().value<void*>() == item) return action;
+        if (action->menu())
+            if (QAction* found = EntryOf(action->menu()->actions(), item)) return found;
+    }
+    return nullptr;
+}
+
+void ChooseFromMenuBar(TMenuItem* item)
+{
+    const auto* bar = frmMain->Widget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* entry = EntryOf(bar->actions(), item);
+    ASSERT_NE(entry, nullptr) << "no menu bar entry " << item->Caption();
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+}
+
+// A file that cannot be written past the file-size limit (which binds even
+// root, whom folder permissions do not stop): the program survives it, the
+// error box names the system's reason, the file that was there stays as it
+// was, and the plan still counts as unsaved.
 TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
 {
     EditedPlan();
@@ -122,16 +148,13 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
 
     FileSizeLimit limit;
     ASSERT_NO_FATAL_FAILURE(limit.Set(1024));  // a plan of planet type 0 is several kilobytes
-    std::string message;
     UiScript::PushFileName(dir_.File("plan.tsrs"));
-    try {
-        frmMain->Speichern1->Click();
-    } catch (const EFCreateError& e) {
-        message = e.Message.Utf8();
-    }
+    ChooseFromMenuBar(frmMain->Speichern1);
     limit.Restore();
 
-    EXPECT_EQ(message.rfind("Datei " + file + " kann nicht erstellt werden.", 0), 0u) << message;
+    ASSERT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "Error"}));
+    EXPECT_EQ(UiScript::Log()[1].text.Utf8(),
+              "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EFBIG).Utf8());
     EXPECT_EQ(TempDir::Read(file), "alt\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1)
         << "no temporary file is left behind";

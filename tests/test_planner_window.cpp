@@ -507,6 +507,10 @@ TEST(WinMain, WithoutDisplayThePlannerExitsWithAMessage)
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(output.find("no display"), std::string::npos) << output;
 }
+
+// A save past the file-size limit must fail with an error box, not end the
+// planner: its start ignores SIGXFSZ.
+TEST(WinMain, ThePlannerIgnoresTheFileSizeSignal) { EXPECT_TRUE(IgnoresSignalOnceRunning(PLANNER_EXE, SIGXFSZ)); }
 #endif
 
 PLANNER_TEST_MAIN()

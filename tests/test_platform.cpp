@@ -1,18 +1,29 @@
 // The platform layer's text, number, file-name and string-list routines.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 
+#include "ChildProcess.h"
 #include "ErrorCases.h"
+#include "HostileFiles.h"
 #include "TempDir.h"
 #include "platform/AnsiString.h"
 #include "platform/Classes.h"
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -422,6 +433,26 @@ TEST(StringList, FolderCannotBeReadAsFile)
     EXPECT_EQ(message.substr(0, head.size()), head);
 }
 
+// A device, a named pipe, a folder and a file beyond the bound: each gives
+// the open error with its reason at once, without waiting or reading on.
+TEST(StringList, OnlyRegularFilesOfSensibleSizeAreRead)
+{
+    ExpectEachGivesTheOpenError([](const FilePath& path) { TStringList().LoadFromFile(path); });
+}
+
+TEST(StringList, AFileAsLargeAsTheBoundIsRead)
+{
+    TempDir dir;
+    std::string bytes(static_cast<size_t>(kMaxFileBytes), 'x');
+    bytes.back() = '\n';
+    TStringList list;
+    dir.Write("gross.tsr", bytes);
+    list.LoadFromFile(dir.File("gross.tsr"));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0].size(), static_cast<size_t>(kMaxFileBytes - 1));
+}
+
+
 // Names in any script reach the file system as they are: each file is read
 // and written under exactly its own name, and no two names meet in one file.
 // A name that is missing is shown in the message as it was given.
@@ -518,45 +549,146 @@ TEST(StringList, SaveIntoMissingFolderRaises)
     EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
 }
 
-TEST(StringList, SaveIntoReadOnlyFolderRaisesAndKeepsTheFile)
-{
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the super-user";
+// A folder that takes no new file: a writable file in it is rewritten in
+// place (and a write that fails part-way puts the old content back), a
+// read-only one stays as it was. Run as an ordinary user (the super-user,
+// whom permissions do not bind, becomes one in a child).
+struct ReadOnlyFolderCase {
+    const char* name;
+    mode_t fileMode;
+    int lines;         // the new content: "neu", then long lines
+    rlim_t sizeLimit;
+    bool saved;
+    int reason;        // the error number the failure names, 0 for any
+    friend void PrintTo(const ReadOnlyFolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReadOnlyFolder : public ::testing::TestWithParam<ReadOnlyFolderCase> {
+protected:
+    // The folder "nurlesen" with the file "k.tsr" holding "alt", both the
+    // ordinary user's; the folder is made writable again for the clean-up.
+    void SetUp() override
+    {
+        chmod(dir.Path().c_str(), 0755);
+        std::filesystem::create_directory(folder);
+        dir.Write("nurlesen/k.tsr", "alt\r\n");
+        GiveToOrdinaryUser(folder);
+        GiveToOrdinaryUser(file);
+        chmod(file.c_str(), GetParam().fileMode);
+        chmod(folder.c_str(), 0555);
+    }
+    void TearDown() override { chmod(folder.c_str(), 0755); }
+
     TempDir dir;
     const std::string folder = dir / "nurlesen";
-    std::filesystem::create_directory(folder);
-    const std::string file = dir.Write("nurlesen/k.tsr", "alt\r\n");
-    chmod(folder.c_str(), 0555);
+    const std::string file = dir / "nurlesen/k.tsr";
+};
+
+TEST_P(ReadOnlyFolder, SavesWhatTheFileAllows)
+{
+    const ReadOnlyFolderCase& c = GetParam();
     TStringList list;
     list.Add("neu");
-    EXPECT_THROW(list.SaveToFile(FilePath::FromOsBytes(file)), EFCreateError);
-    chmod(folder.c_str(), 0755);
-    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    for (int i = 1; i < c.lines; ++i) list.Add("eine lange Zeile, die den Grenzwert sprengt");
+
+    // The child answers "saved" or the error's message.
+    const ChildOutcome outcome = RunInChild([&] {
+        BecomeOrdinaryUser();
+        LimitFileSize(c.sizeLimit);
+        try {
+            list.SaveToFile(FilePath::FromOsBytes(file));
+            return std::string("saved");
+        } catch (const EFCreateError& e) {
+            return e.Message.Utf8();
+        }
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    if (c.saved) {
+        EXPECT_EQ(outcome.text, "saved");
+        EXPECT_EQ(TempDir::Read(file), TempDir::JoinCrLf(list.Strings));
+    } else {
+        const std::string refused =
+            "Datei " + file + " kann nicht erstellt werden. " + (c.reason ? SysErrorMessage(c.reason).Utf8() : "");
+        EXPECT_EQ(outcome.text.rfind(refused, 0), 0u) << outcome.text;
+        EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    }
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) entries.push_back(e.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{"k.tsr"}) << "no temporary file is left behind";
 }
 
-// A write that fails half-way (the file size limit is reached) leaves the
-// file that was to be replaced as it was, and no temporary file behind.
-TEST(StringList, FailedSaveKeepsTheExistingFile)
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadOnlyFolder,
+    ::testing::Values(ReadOnlyFolderCase{"WritableFileIsSavedInPlace", 0644, 1, RLIM_INFINITY, true, 0},
+                      ReadOnlyFolderCase{"ReadOnlyFileStays", 0444, 1, RLIM_INFINITY, false, 0},
+                      ReadOnlyFolderCase{"FailedWriteInPlacePutsTheOldContentBack", 0644, 20000, 4096, false, EFBIG}),
+    [](const ::testing::TestParamInfo<ReadOnlyFolderCase>& i) { return std::string(i.param.name); });
+
+// A write that fails part-way leaves the file that was to be replaced as it
+// was and no temporary file behind, and names the system's reason: a full
+// disk (a small file system of the child's own, where it may mount one) or
+// the file-size limit.
+struct FailedSaveCase {
+    const char* name;
+    int reason;                                    // the error number named
+    std::function<void(const std::string&)> make;  // readies the folder, in the child
+    friend void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedSave : public ::testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSave, KeepsTheFileAndNamesTheSystemsReason)
 {
     TempDir dir;
-    const std::string file = dir.Write("k.tsr", "alt\r\n");
+    const std::string folder = dir / "voll";
+    std::filesystem::create_directory(folder);
+    const std::string file = folder + "/k.tsr";
     TStringList list;
     for (int i = 0; i < 20000; ++i) list.Add("eine lange Zeile, die den Grenzwert sprengt");
 
-    FileSizeLimit limit;
-    ASSERT_NO_FATAL_FAILURE(limit.Set(4096));
-    bool raised = false;
-    try {
-        list.SaveToFile(FilePath::FromOsBytes(file));
-    } catch (const EFCreateError&) {
-        raised = true;
-    }
-    limit.Restore();
+    // The child answers with the message, the file's content and the
+    // folder's entries; a file system mounted by it goes with it.
+    const ChildOutcome outcome = RunInChild([&] {
+        GetParam().make(folder);
+        std::ofstream(file, std::ios::binary) << "alt\r\n";
+        std::string message = MessageOf<EFCreateError>([&] { list.SaveToFile(FilePath::FromOsBytes(file)); }).Utf8();
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+        return message + "|" + TempDir::Read(file) + "|" + std::to_string(entries);
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(GetParam().reason).Utf8() +
+                                "|alt\r\n|1");
+}
 
-    EXPECT_TRUE(raised);
-    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
-    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedSave,
+    ::testing::Values(FailedSaveCase{"DiskFull", ENOSPC,
+                                     [](const std::string& folder) {
+                                         if (unshare(CLONE_NEWNS) != 0 ||
+                                             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                                             mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+                                             throw ChildSkip{"no file system of its own to fill here"};
+                                     }},
+                      FailedSaveCase{"FileSizeLimit", EFBIG, [](const std::string&) { LimitFileSize(4096); }}),
+    [](const ::testing::TestParamInfo<FailedSaveCase>& i) { return std::string(i.param.name); });
+
+// The programs' start (which the test programs share) ignores SIGXFSZ, so
+// that a write past the file-size limit fails instead of ending them.
+TEST(ProgramStart, IgnoresTheFileSizeSignal)
+{
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_IGN);
 }
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    InitializeForTests();
+    return RUN_ALL_TESTS();
+}

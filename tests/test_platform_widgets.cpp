@@ -31,6 +31,7 @@
 
 #include "MenuInput.h"
 #include "ModalWatch.h"
+#include "HostileFiles.h"
 #include "TempDir.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -345,6 +346,13 @@ TEST_F(Pictures, MissingOrBrokenGifFilesRaiseTheLibrarysErrors)
             EXPECT_EQ(e.Message.Utf8(), "Ungültiges GIF-Bild: " + file);
         }
     }
+}
+
+// A picture that is a device, a named pipe, a folder or beyond the bound
+// gives the open error at once, as every file the programs read.
+TEST_F(Pictures, GifFilesMustBeRegularFilesOfSensibleSize)
+{
+    ExpectEachGivesTheOpenError([](const FilePath& path) { TGIFImage().LoadFromFile(path); });
 }
 
 TEST_F(Pictures, GifFramesDelaysAndTransparency)
