@@ -2,15 +2,13 @@
 // Shared pieces of the planner's benchmarks: the application object on Qt's
 // offscreen platform with the program file beside the sample catalogue
 // (ORVALIS_BIN_DIR), the main window built once, the largest sample planet,
-// a plan with every field built and running and its colony file, the
-// resident memory and a temporary folder.
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+// a plan with every field built and running and its colony file; and from
+// the tests' helpers the resident memory and a temporary folder.
 #include <initializer_list>
-#include <string>
-#include <system_error>
 #include <vector>
+
+#include "ResidentMemory.h"
+#include "TempDir.h"
 
 #include "catalogue/Info.h"
 #include "files/ColonyFile.h"
@@ -98,47 +96,19 @@ inline int BuiltFields()
     return built;
 }
 
-// Resident set size in bytes (/proc/self/statm, second field in pages).
-inline long ResidentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * 4096L;
-}
-
-// A fresh temporary folder, removed with its files when the program ends.
-struct BenchFolder {
-    BenchFolder()
-    {
-        path = (std::filesystem::temp_directory_path() / "orvalis-bench-XXXXXX").string();
-        if (!mkdtemp(path.data())) std::abort();
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    std::string path;
-};
-
 // The main window with the sample catalogue, built once and never shown,
 // and the colony file of the largest sample planet with every field built
 // and running; both stay until the program ends.
 inline const AnsiString& LargestPlanFile()
 {
-    static const BenchFolder folder;
+    static const TempDir folder;
     static const AnsiString file = [] {
         StartMainWindow();
         // The field types stay those the new plan took from the planet.
         graphic.NewPlan(LargestPlanet());
         BuildEveryField(actPlan.fields.surface);
         BuildEveryField(actPlan.fields.orbit);
-        const AnsiString name = FromOsPath(folder.path) + "/plan.tsrs";
+        const AnsiString name = FromOsPath(folder / "plan.tsrs");
         SaveColony(name);
         return name;
     }();
