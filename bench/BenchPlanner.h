@@ -2,12 +2,18 @@
 // Shared pieces of the planner's benchmarks: the application object on Qt's
 // offscreen platform with the program file beside the sample catalogue
 // (ORVALIS_BIN_DIR), the main window built once, the largest sample planet,
-// and a plan with every field built and running.
+// a plan with every field built and running and its colony file; and from
+// the tests' helpers the resident memory and a temporary folder.
 #include <initializer_list>
 #include <vector>
 
+#include "ResidentMemory.h"
+#include "TempDir.h"
+
 #include "catalogue/Info.h"
+#include "files/ColonyFile.h"
 #include "plan/Globals.h"
+#include "planner/Graphic.h"
 #include "planner/TfrmMain.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -88,4 +94,23 @@ inline int BuiltFields()
         for (const auto& column : *grid)
             for (const Field& f : column) built += f.built ? 1 : 0;
     return built;
+}
+
+// The main window with the sample catalogue, built once and never shown,
+// and the colony file of the largest sample planet with every field built
+// and running; both stay until the program ends.
+inline const FilePath& LargestPlanFile()
+{
+    static const TempDir folder;
+    static const FilePath file = [] {
+        StartMainWindow();
+        // The field types stay those the new plan took from the planet.
+        graphic.NewPlan(LargestPlanet());
+        BuildEveryField(actPlan.fields.surface);
+        BuildEveryField(actPlan.fields.orbit);
+        const FilePath name = folder.File("plan.tsrs");
+        SaveColony(name);
+        return name;
+    }();
+    return file;
 }

@@ -42,17 +42,6 @@ BuiltField FindBuildableField()
     return {};
 }
 
-// Resident set size in bytes (/proc/self/statm, second field in pages).
-long ResidentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * 4096L;
-}
-
 // The whole new plan: release of the old pictures, set-up, layout, every
 // field drawn, the first evaluation.
 void BM_NewPlanLargestPlanet(benchmark::State& state)

@@ -60,13 +60,13 @@ TAnimate::TAnimate(TComponent* owner) : TControl(owner, new AnimateWidget), d(st
 {
     d->timer = new QTimer(widget_);
     d->timer->setInterval(kFrameMs);
-    QObject::connect(d->timer, &QTimer::timeout, widget_, [this] {
+    connections_->Keep(QObject::connect(d->timer, &QTimer::timeout, widget_, [this] {
         d->frame = d->frame % d->stopFrame + 1;
         if (widget_) {
             static_cast<AnimateWidget*>(widget_)->frame = d->frame;
             widget_->update();
         }
-    });
+    }));
     static_cast<AnimateWidget*>(widget_)->frame = d->frame;
 }
 

@@ -7,7 +7,8 @@
 TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton)
 {
     auto* button = static_cast<QPushButton*>(widget_);
-    QObject::connect(button, &QPushButton::clicked, button, [this, button] { RunEvent(button, [&] { Click(); }); });
+    connections_->Keep(QObject::connect(button, &QPushButton::clicked, button,
+                                        [this, button] { RunEvent(button, [&] { Click(); }); }));
 }
 
 void TButton::SetCaption(const AnsiString& caption)

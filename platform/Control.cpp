@@ -5,12 +5,13 @@
 #include "Controls.h"
 #include "QtGlue.h"
 
-TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget)
+TControl::TControl(TComponent* owner, QWidget* widget)
+    : TComponent(owner), widget_(widget), connections_(std::make_unique<OwnConnections>())
 {
     if (auto* link = dynamic_cast<ControlLink*>(widget_)) link->control = this;
     // Qt deletes a widget with its parent's; the control then simply has
     // no widget any more.
-    QObject::connect(widget_, &QObject::destroyed, [this] { widget_ = nullptr; });
+    connections_->Keep(QObject::connect(widget_, &QObject::destroyed, [this] { widget_ = nullptr; }));
     widget_->hide();
     // A control keeps its mouse events, as the parent does not see them.
     widget_->setAttribute(Qt::WA_NoMousePropagation);
@@ -19,13 +20,15 @@ TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widg
 
 TControl::~TControl()
 {
+    // A widget whose deletion has to wait must not call into this control
+    // any more; Qt's own connections of the widget stay.
+    connections_->CutAll();
     if (parent_) {
         auto& list = parent_->controls_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     if (widget_) {
         if (auto* link = dynamic_cast<ControlLink*>(widget_)) link->control = nullptr;
-        QObject::disconnect(widget_, nullptr, nullptr, nullptr);
         QWidget* w = widget_;
         widget_ = nullptr;
         DeleteSafely(w);

@@ -10,6 +10,7 @@
 #include "Graphics.h"
 
 class QWidget;
+class OwnConnections;
 class TWinControl;
 class TPopupMenu;
 
@@ -111,6 +112,9 @@ protected:
     void FontChanged();
 
     QWidget* widget_;
+    // What the control connected to its widget's (or its own Qt objects')
+    // signals; cut when the control goes, as the widget may outlive it.
+    std::unique_ptr<OwnConnections> connections_;
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;

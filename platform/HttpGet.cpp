@@ -13,6 +13,13 @@ namespace {
 
 constexpr int kMaxRedirects = 3;
 
+// A refused redirect (to another server or scheme, or one too many) ends
+// the request without the page: to the caller that is like no server.
+bool IsRefusedRedirect(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
+}
+
 }  // namespace
 
 struct THttpGet::Impl {
@@ -21,6 +28,9 @@ struct THttpGet::Impl {
     // while the program exits.
     std::unique_ptr<QNetworkAccessManager> manager;
     QPointer<QNetworkReply> reply;
+    // Ours on `reply`, and only those: Qt's own connections from the reply
+    // to its network thread carry the abort to the socket.
+    OwnConnections replyConnections;
     bool answered = false;
     AnsiString text;
 
@@ -33,13 +43,14 @@ struct THttpGet::Impl {
         text.append(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
 
-    // Forgets the running request without any of its signals coming back.
+    // Forgets the running request without any of its signals coming back;
+    // a request still running is aborted, which closes its connection.
     void Drop()
     {
         QNetworkReply* old = reply;
         reply = nullptr;
+        replyConnections.CutAll();
         if (!old) return;
-        QObject::disconnect(old, nullptr, nullptr, nullptr);
         old->abort();
         // The network layer may still hold queued work for a reply it has
         // just aborted; deleting it at once can let that work reach a freed
@@ -66,27 +77,28 @@ void THttpGet::Get(const AnsiString& url)
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     if (!d->manager) d->manager = std::make_unique<QNetworkAccessManager>();
     QNetworkReply* reply = d->manager->get(request);
+    // Qt buffers no more of the page than is kept of it: while the buffer
+    // is full, nothing more is taken from the socket.
+    reply->setReadBufferSize(MaxBytes);
     d->reply = reply;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
+    d->replyConnections.Keep(QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
         d->Take(reply);
-        // Enough of it: the rest is not wanted. The server did answer.
+        // Enough of it: the rest is not wanted, and the page is judged on
+        // what has come. The server did answer.
         if (static_cast<qint64>(d->text.size()) >= MaxBytes) {
-            d->reply = nullptr;
+            d->Drop();
             d->answered = true;
-            QObject::disconnect(reply, nullptr, nullptr, nullptr);
-            reply->abort();
-            reply->deleteLater();
         }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+    }));
+    d->replyConnections.Keep(QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         d->Take(reply);
         // Any status line counts as an answer: its body is the page, as a
         // browser would show it.
-        d->answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        d->reply = nullptr;
-        QObject::disconnect(reply, nullptr, nullptr, nullptr);
-        reply->deleteLater();
-    });
+        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+                              !IsRefusedRedirect(reply->error());
+        d->Drop();
+        d->answered = answered;
+    }));
 }
 
 bool THttpGet::Busy() const { return d->reply != nullptr; }

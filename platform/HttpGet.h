@@ -20,9 +20,11 @@ public:
     // Stops a running request; nothing of it is kept.
     void Stop();
     // The last request ended with an answer of the server (of any status);
-    // false after a failed connection, a stop or before any request.
+    // false after a failed connection, a redirect it did not follow, a stop
+    // or before any request.
     bool Answered() const;
-    // The body of that answer (its first MaxBytes bytes).
+    // The body of that answer (its first MaxBytes bytes: a longer one is
+    // cut off there and its connection closed).
     const AnsiString& Text() const;
 
     static constexpr int MaxBytes = 64 * 1024;

@@ -75,6 +75,29 @@ void RunEvent(QObject* source, F&& handler)
     }
 }
 
+// The connections that one of our objects made to signals of a Qt object,
+// by their handles, so that exactly these can be cut. Qt connects its own
+// objects among each other too (a network reply to its network thread, a
+// widget to the accessibility cache that frees its entry when the widget
+// goes); cutting every connection of a signal's sender would cut those.
+class OwnConnections {
+public:
+    OwnConnections() = default;
+    ~OwnConnections() { CutAll(); }
+    OwnConnections(const OwnConnections&) = delete;
+    OwnConnections& operator=(const OwnConnections&) = delete;
+
+    void Keep(const QMetaObject::Connection& connection) { list_.push_back(connection); }
+    void CutAll()
+    {
+        for (const QMetaObject::Connection& c : list_) QObject::disconnect(c);
+        list_.clear();
+    }
+
+private:
+    std::vector<QMetaObject::Connection> list_;
+};
+
 // Custom widgets know their control; the control clears the link before it
 // goes, so a widget whose deletion had to wait calls nothing.
 struct ControlLink {

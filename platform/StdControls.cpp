@@ -102,12 +102,12 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit)
     ApplyColor();
     // Only what the player types comes through here; texts set by the
     // program run OnChange from SetText.
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit](const QString& text) {
+    connections_->Keep(QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit](const QString& text) {
         RunEvent(edit, [&] {
             text_ = FromQStr(text);
             if (OnChange) OnChange(this);
         });
-    });
+    }));
 }
 
 void TEdit::SetText(const AnsiString& text)
@@ -133,13 +133,13 @@ TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox)
     // on the colour of their parent.
     box->setBackgroundRole(QPalette::Window);
     ApplyColor();
-    QObject::connect(box, &QCheckBox::clicked, box, [this, box](bool checked) {
+    connections_->Keep(QObject::connect(box, &QCheckBox::clicked, box, [this, box](bool checked) {
         RunEvent(box, [&] {
             if (checked == checked_) return;
             checked_ = checked;
             if (OnClick) OnClick(this);
         });
-    });
+    }));
 }
 
 void TCheckBox::SetCaption(const AnsiString& caption)
@@ -168,13 +168,13 @@ TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new QRadioBut
     button->setAutoExclusive(false);
     button->setBackgroundRole(QPalette::Window);
     ApplyColor();
-    QObject::connect(button, &QRadioButton::clicked, button, [this, button] {
+    connections_->Keep(QObject::connect(button, &QRadioButton::clicked, button, [this, button] {
         RunEvent(button, [&] {
             // A click never unchecks a radio button.
             button->setChecked(true);
             SetChecked(true);
         });
-    });
+    }));
 }
 
 void TRadioButton::SetCaption(const AnsiString& caption)

@@ -5,6 +5,7 @@
 
 struct TTimer::Impl {
     QTimer* timer = nullptr;
+    OwnConnections connections;
     int interval = 1000;
     bool enabled = true;
 };
@@ -15,18 +16,20 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner), d(std::make_unique<Impl>(
 {
     d->timer = new QTimer;
     QTimer* timer = d->timer;
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
+    d->connections.Keep(QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
         RunEvent(timer, [&] {
             if (OnTimer) OnTimer(this);
         });
-    });
+    }));
     SetEnabled(true);
 }
 
 TTimer::~TTimer()
 {
     d->timer->stop();
-    QObject::disconnect(d->timer, nullptr, nullptr, nullptr);
+    // The timer may be deleted later (when it is the one firing right now):
+    // it must not call into this component any more.
+    d->connections.CutAll();
     DeleteSafely(d->timer);
 }
 

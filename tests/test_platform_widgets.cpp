@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QThread>
@@ -28,6 +30,8 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "MenuInput.h"
 #include "ModalWatch.h"
@@ -1199,6 +1203,54 @@ TEST_F(Widgets, ControlsSurviveTheirParentAndMenuItemsTheirMenu)
     delete menu;  // takes the item with it, and off the form's list
     for (TComponent* c : form->Components()) EXPECT_NE(c, item);
     // The form's own end takes everything else (TearDown).
+}
+
+// A control that goes cuts the connections it made to its widget, and only
+// those: Qt's own (the accessibility cache frees a widget's entry when the
+// widget's destroyed() reaches it) stand for the receiver outside here.
+TEST_F(Widgets, GoingControlsCutOnlyTheirOwnConnections)
+{
+    const std::vector<std::pair<const char*, std::function<TControl*(TComponent*)>>> kinds = {
+        {"TButton", [](TComponent* o) { return new TButton(o); }},
+        {"TEdit", [](TComponent* o) { return new TEdit(o); }},
+        {"TCheckBox", [](TComponent* o) { return new TCheckBox(o); }},
+        {"TRadioButton", [](TComponent* o) { return new TRadioButton(o); }},
+        {"TImage", [](TComponent* o) { return new TImage(o); }},
+        {"TAnimate", [](TComponent* o) { return new TAnimate(o); }},
+        {"TLabel", [](TComponent* o) { return new TLabel(o); }},
+        {"TGroupBox", [](TComponent* o) { return new TGroupBox(o); }},
+    };
+    for (const auto& [name, make] : kinds) {
+        TControl* control = make(form);
+        control->SetParent(form);
+        bool outsideSawTheEnd = false;
+        QObject::connect(control->Widget(), &QObject::destroyed, [&] { outsideSawTheEnd = true; });
+        delete control;
+        EXPECT_TRUE(outsideSawTheEnd) << name;
+    }
+
+    // A button that deletes itself in its own click handler: its widget goes
+    // later, says so to the outside receiver, and never again calls the
+    // control that is gone.
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    QPointer<QPushButton> widget = static_cast<QPushButton*>(button->Widget());
+    bool outsideSawTheEnd = false;
+    QObject::connect(widget, &QObject::destroyed, [&] { outsideSawTheEnd = true; });
+    int clicks = 0;
+    button->OnClick = [&](TObject*) {
+        ++clicks;
+        QPushButton* still = widget;  // the handler goes with the button
+        delete button;
+        still->click();
+    };
+    widget->click();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return widget.isNull();
+    }));
+    EXPECT_TRUE(outsideSawTheEnd);
 }
 
 TEST_F(Widgets, ManyPicturesAreCreatedAndReplaced)

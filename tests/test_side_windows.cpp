@@ -21,12 +21,16 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MouseInput.h"
 #include "PlannerWindowFixture.h"
+#include "ResidentMemory.h"
 #include "TempDir.h"
 #include "plan/Evaluation.h"
 #include "planner/Graphic.h"
@@ -107,6 +111,32 @@ std::vector<AnsiString> Lines(const AnsiString& text)
     list.SetText(text);
     return list.Strings;
 }
+
+// Collects what Qt reports through its message handler (from any thread)
+// while it lives.
+class QtMessages {
+public:
+    QtMessages() { previous_ = qInstallMessageHandler(&Collect); }
+    ~QtMessages() { qInstallMessageHandler(previous_); }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    std::vector<std::string> Taken()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(messages_, {});
+    }
+
+private:
+    static void Collect(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        messages_.push_back(text.toStdString());
+    }
+    static inline std::mutex mutex_;
+    static inline std::vector<std::string> messages_;
+    QtMessageHandler previous_;
+};
 
 // ---------------------------------------------------------------- fixture
 
@@ -613,7 +643,11 @@ TEST_F(SideWindowsTest, SpeichernInTheModalWindowSavesClosesAndEvaluates)
 // ---------------------------------------------------------------- update check
 
 // A small HTTP server of the test on 127.0.0.1: it answers every request
-// with the set response, or not at all while that is empty.
+// with the response set for its path, else with `response`, or not at all
+// while that is empty. With `endless` it does not end the page after the
+// response but goes on sending, as fast as the client takes it, until the
+// client closes the connection (a client that never does is cut off far
+// beyond any page it may take).
 class FakeUpdateServer {
 public:
     FakeUpdateServer()
@@ -627,9 +661,13 @@ public:
                     request->append(socket->readAll());
                     if (!request->contains("\r\n\r\n")) return;
                     requests.push_back(request->toStdString());
-                    if (response.empty()) return;  // never answers
-                    socket->write(response.data(), static_cast<qint64>(response.size()));
-                    socket->disconnectFromHost();
+                    const std::string& answer = ResponseFor(requests.back());
+                    if (answer.empty()) return;  // never answers
+                    socket->write(answer.data(), static_cast<qint64>(answer.size()));
+                    if (endless)
+                        Stream(socket);
+                    else
+                        socket->disconnectFromHost();
                 });
             }
         });
@@ -642,12 +680,61 @@ public:
         return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
+    // The head of a page of unknown length (it ends when the connection
+    // does), and its start.
+    static std::string Unending(const std::string& start)
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + start;
+    }
+    static std::string Redirect(const std::string& location)
+    {
+        return "HTTP/1.1 302 Found\r\nLocation: " + location +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    }
 
     std::string response;
+    std::map<std::string, std::string> pages;  // by path
+    bool endless = false;
     int connections = 0;
     std::vector<std::string> requests;
+    static constexpr qint64 kStreamGuard = 64 * 1024 * 1024;  // per connection
+    qint64 streamed = 0;     // bytes sent after the response, over all connections
+    int endedStreams = 0;    // connections of an endless page that have ended
+    int closedByClient = 0;  // those of them that the client closed
 
 private:
+    const std::string& ResponseFor(const std::string& request) const
+    {
+        // "GET <path> HTTP/1.1"
+        const size_t from = request.find(' ') + 1;
+        const auto page = pages.find(request.substr(from, request.find(' ', from) - from));
+        return page != pages.end() ? page->second : response;
+    }
+
+    void Stream(QTcpSocket* socket)
+    {
+        // Never more than a chunk waits in the server's own buffer.
+        const QByteArray chunk(64 * 1024, '9');
+        auto sent = std::make_shared<qint64>(0);
+        const auto feed = [this, socket, chunk, sent] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size()) {
+                if (*sent >= kStreamGuard) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(chunk);
+                *sent += chunk.size();
+                streamed += chunk.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, sent] {
+            ++endedStreams;
+            if (*sent < kStreamGuard) ++closedByClient;
+        });
+        feed();
+    }
+
     QTcpServer server_;
 };
 
@@ -714,7 +801,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"LowerCaseEIsAVersion", "e064", false},
                       PageCase{"LowerCaseKIsAVersion", "keine Version", false},
                       PageCase{"BinaryGarbage", std::string("\x00\xff\xfe\x01\r\n", 6), false},
-                      PageCase{"HugePage", std::string(1 << 20, '9'), false}),
+                      PageCase{"HugePage", std::string(1 << 20, '9'), false},
+                      PageCase{"HugePageAfterTheFirstLine", "064\r\n" + std::string(1 << 20, '9'), true},
+                      PageCase{"FirstLineLongerThanWhatIsKept", "064" + std::string(1 << 20, '9'), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheck, ErrorStatusPageIsReadLikeAnyOther)
@@ -771,6 +860,111 @@ TEST_F(UpdateCheck, ServerThatIsNotThereIsNoConnection)
     frmUpdate->Button1Click(frmUpdate->Button1);
     EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
     ExpectStopped();
+}
+
+// A redirect that the check does not follow (to another server, to https,
+// round in a loop) leaves it without a page: it answers as for a server
+// that is not there, without an error box. One within the same server is
+// followed. "{port}" stands for the update server's port, "{other}" for
+// that of a second server, which must never be asked.
+struct RedirectCase {
+    const char* name;
+    std::string location;
+    bool followed = false;
+    bool loops = false;
+};
+
+class Redirect : public UpdateCheck, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(Redirect, OnlyOneWithinTheSameServerIsFollowed)
+{
+    const RedirectCase c = GetParam();
+    FakeUpdateServer other;
+    other.response = FakeUpdateServer::Page("064");
+    std::string location = c.location;
+    for (const auto& [name, port] : {std::pair{std::string("{port}"), server.Port()}, {"{other}", other.Port()}})
+        if (const size_t at = location.find(name); at != std::string::npos)
+            location.replace(at, name.size(), std::to_string(port));
+    server.response = FakeUpdateServer::Redirect(location);
+    server.pages["/neu.php"] = FakeUpdateServer::Page("064");
+
+    UiScript::Reset();
+    ClickButton(frmUpdate->Button1);
+
+    EXPECT_EQ(frmUpdate->Label1->Caption(),
+              c.followed ? AnsiString("Sie verwenden bereits die aktuelle Version") : AnsiString("keine Verbindung"));
+    EXPECT_TRUE(UiScript::Log().empty()) << UiScript::Log()[0].text;
+    ExpectStopped();
+    if (c.loops) {
+        EXPECT_GT(server.requests.size(), 1u);
+        EXPECT_LE(server.requests.size(), 10u) << "a loop is given up after a few rounds";
+    } else {
+        EXPECT_EQ(server.requests.size(), c.followed ? 2u : 1u);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(other.connections, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SideWindows, Redirect,
+    ::testing::Values(RedirectCase{"AnotherHost", "http://localhost:{other}/version.php"},
+                      RedirectCase{"AnotherHostName", "http://localhost:{port}/version.php"},
+                      RedirectCase{"AnotherPort", "http://127.0.0.1:{other}/version.php"},
+                      RedirectCase{"Https", "https://127.0.0.1:{port}/version.php"},
+                      RedirectCase{"Loop", "/version.php", false, true},
+                      RedirectCase{"SameServer", "/neu.php", true},
+                      RedirectCase{"SameServerAbsolute", "http://127.0.0.1:{port}/neu.php", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A server that sends a newer version and then never ends the page: the
+// check answers on what has come, closes the connection itself, and the
+// page costs no memory beyond the part that is kept.
+TEST_F(UpdateCheck, EndlessPageIsCutOffAndItsConnectionClosed)
+{
+    // The first check sets up the network layer, which stays.
+    server.response = FakeUpdateServer::Page("064");
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    ASSERT_EQ(frmUpdate->Label1->Caption(), "Sie verwenden bereits die aktuelle Version");
+
+    server.response = FakeUpdateServer::Unending("065\r\n");
+    server.endless = true;
+    const long before = ResidentBytes();
+    frmUpdate->Button1Click(frmUpdate->Button1);
+
+    EXPECT_EQ(frmUpdate->Label1->Caption(), Newer());
+    ExpectStopped();
+    EXPECT_TRUE(WaitFor([&] { return server.closedByClient == 1; }))
+        << "the connection stays open; " << server.streamed << " bytes sent";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT(ResidentBytes() - before, 2L * 1024 * 1024) << server.streamed << " bytes sent";
+}
+
+// Checks that end while the page still arrives (cut off at the cap, or
+// stopped by the time-out) leave the network layer in order: it reports
+// no fault of its own.
+TEST_F(UpdateCheck, ChecksThatCutAPageShortLeaveNoNetworkFault)
+{
+    QtMessages messages;
+    server.response = FakeUpdateServer::Unending("065\r\n");
+    server.endless = true;
+    for (int i = 0; i < 4; ++i) {
+        frmUpdate->Button1Click(frmUpdate->Button1);
+        EXPECT_EQ(frmUpdate->Label1->Caption(), Newer());
+    }
+    server.endless = false;
+    server.response = FakeUpdateServer::Page(std::string(1 << 20, '9'));
+    for (int i = 0; i < 4; ++i) {
+        frmUpdate->Button1Click(frmUpdate->Button1);
+        EXPECT_EQ(frmUpdate->Label1->Caption(), Newer());
+    }
+    server.response.clear();
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
+    EXPECT_TRUE(WaitFor([&] { return server.endedStreams == 4; }));
+    EXPECT_EQ(server.closedByClient, 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    for (const std::string& m : messages.Taken()) EXPECT_EQ(m.find("QNetworkReply"), std::string::npos) << m;
 }
 
 // Without a configured host, or with anything but a host name, nothing is
