@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -930,6 +931,27 @@ TEST_F(FieldDisplay, PlanetWithoutBlockHasNoFields)
     EXPECT_FALSE(frmMain->grpOrbit->Visible());
     EXPECT_TRUE(PicturesIn(frmMain->grpPlanet).empty());
     EXPECT_TRUE(PicturesIn(frmMain->grpOrbit).empty());
+}
+
+// A catalogue planet without columns may name any number of rows (its rows
+// take no lines of the file): the boxes stop at the largest size a window
+// takes and the window's layout stays in range.
+TEST_F(FieldDisplay, PlanetWithoutColumnsButHugeRowCountsGetsBoxesOfTheLargestSize)
+{
+    LoadPictures();
+    graphic.NewPlan(0);
+    InfoPlanet& planet = info.planet[6];
+    planet = InfoPlanet{};
+    planet.surfaceRows = INT_MAX;
+    planet.orbitRows = INT_MAX;
+    graphic.NewPlan(6);
+    constexpr int largest = (1 << 24) - 1;
+    EXPECT_EQ(frmMain->grpPlanet->Width(), 38);
+    EXPECT_EQ(frmMain->grpPlanet->Height(), largest);
+    EXPECT_EQ(frmMain->grpOrbit->Top(), largest);
+    EXPECT_EQ(frmMain->grpOrbit->Height(), largest);
+    EXPECT_EQ(frmMain->grpTick->Top(), 2 * largest + 16);
+    EXPECT_TRUE(PicturesIn(frmMain->grpPlanet).empty());
 }
 
 TEST_F(FieldDisplay, PlanetYieldsFollowTheLatestPlan)
