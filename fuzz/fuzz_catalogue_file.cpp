@@ -103,14 +103,14 @@ constexpr const CatalogueFile& kFile = kFiles[FUZZ_CATALOGUE_FILE];
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    SetExeName(FromOsPath(ScratchFolder() / "planner"));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    static const bool programFile = [] {
-        SetExeName(FromOsPath(ScratchFolder() / "planner"));
-        return true;
-    }();
-    (void)programFile;
-
     WriteInput(kFile.name, bytes, size);
     kFile.fuzz();
     return 0;

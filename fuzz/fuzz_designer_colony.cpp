@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzSupport.h"
+#include "FuzzColony.h"
 #include "catalogue/Info.h"
 #include "designer/ColonyFile.h"
 #include "designer/Globals.h"
@@ -80,14 +80,14 @@ void ExpectSameLayout(const TStringList& opened, const ColonyData& saved)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    StartDesigner();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    static const bool started = [] {
-        StartDesigner();
-        return true;
-    }();
-    (void)started;
-
     const AnsiString openedFile = WriteInput("opened.tsrs", bytes, size);
     unsavedChanges = true;  // so that a file passed over shows as one
     pickPending = false;
@@ -103,16 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!taken) return 0;
     Application->ProcessMessages();
 
-    const AnsiString savedFile = FromOsPath(ScratchFolder() / "saved.tsrs");
-    SaveColony(savedFile);
-    TStringList savedLines;
-    savedLines.LoadFromFile(savedFile);
-    ColonyData saved;
-    try {
-        saved = ParseColony(savedLines);
-    } catch (const Exception& e) {
-        Fault("the saved layout does not parse: " + e.Message);
-    }
-    ExpectSameLayout(opened, saved);
+    ExpectSameLayout(opened, SaveAndParse(SaveColony));
     return 0;
 }

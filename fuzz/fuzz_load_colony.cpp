@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzColony.h"
 #include "FuzzPlanner.h"
 #include "catalogue/Info.h"
 #include "files/ColonyData.h"
@@ -22,13 +23,6 @@
 #include "platform/SysUtils.h"
 
 namespace {
-
-ColonyData Parse(const AnsiString& fileName)
-{
-    TStringList lines;
-    lines.LoadFromFile(fileName);
-    return ParseColony(lines);
-}
 
 bool SameRecords(const std::vector<std::vector<ColonyField>>& a, const std::vector<std::vector<ColonyField>>& b)
 {
@@ -92,14 +86,14 @@ void ExpectSameValues(const ColonyData& read, const ColonyData& saved, int reput
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    StartPlanner();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    static const bool started = [] {
-        StartPlanner();
-        return true;
-    }();
-    (void)started;
-
     const AnsiString opened = WriteInput("opened.tsrs", bytes, size);
     UiScript::Reset();
     unsavedChanges = false;
@@ -117,14 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // The window paints the loaded plan: field pictures and result grids.
     Application->ProcessMessages();
 
-    const AnsiString savedFile = FromOsPath(ScratchFolder() / "saved.tsrs");
-    SaveColony(savedFile);
-    ColonyData saved;
-    try {
-        saved = Parse(savedFile);
-    } catch (const Exception& e) {
-        Fault("the saved plan does not parse: " + e.Message);
-    }
-    ExpectSameValues(Parse(opened), saved, 0);
+    ExpectSameValues(ParseColonyFile(opened), SaveAndParse(SaveColony), 0);
     return 0;
 }

@@ -44,14 +44,14 @@ bool FirstNumber(const AnsiString& text, AnsiString& line, int& value)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    StartPlanner();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    static const bool started = [] {
-        StartPlanner();
-        return true;
-    }();
-    (void)started;
-
     const InScratchFolder settingsFolder;
     ScratchFolder().Write(kSettingsFile, InputText(bytes, size));
     frmSet->Edit1->SetText("123");
