@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 {
     const AnsiString opened = WriteInput("opened.tsrs", bytes, size);
     UiScript::Reset();
-    unsavedChanges = false;
+    unsavedChanges = true;  // as after an edit: the opened file replaces the plan
     internalReputation = 0;
     frmMain->lblAns->SetCaption("0");
 
