@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "platform/AnsiString.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -76,6 +79,16 @@ inline AnsiString WriteInput(const std::string& name, const std::uint8_t* bytes,
 #ifndef ORVALIS_BIN_DIR
 #error "ORVALIS_BIN_DIR must name the folder with the sample catalogue"
 #endif
+
+// What the message loop of a program does between two events, which the
+// targets run none of: the pending events are handled and the objects whose
+// deletion was deferred until control is back in the loop (replaced menu
+// actions, controls released during their own handler) are deleted.
+inline void RunPendingEvents()
+{
+    Application->ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // The application object on Qt's offscreen platform (unless QT_QPA_PLATFORM
 // names another; boxes scripted) and the program file `program` as if it

@@ -88,6 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
+    RunPendingEvents();  // the window shows what the previous input left
     const AnsiString openedFile = WriteInput("opened.tsrs", bytes, size);
     unsavedChanges = true;  // so that a file passed over shows as one
     pickPending = false;
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool taken = opened[0] == programVersion;
     Expect(unsavedChanges != taken, "a file of another version changed the layout, or one of 064 did not");
     if (!taken) return 0;
-    Application->ProcessMessages();
+    RunPendingEvents();
 
     ExpectSameLayout(opened, SaveAndParse(SaveColony));
     return 0;

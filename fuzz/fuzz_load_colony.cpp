@@ -94,6 +94,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
+    // The window shows what the previous input left, also a plan that
+    // stands only as far as a bad file was read.
+    RunPendingEvents();
     const AnsiString opened = WriteInput("opened.tsrs", bytes, size);
     UiScript::Reset();
     unsavedChanges = true;  // as after an edit: the opened file replaces the plan
@@ -109,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     Expect(!unsavedChanges, "an opened file counts as unsaved");
     // The window paints the loaded plan: field pictures and result grids.
-    Application->ProcessMessages();
+    RunPendingEvents();
 
     ExpectSameValues(ParseColonyFile(opened), SaveAndParse(SaveColony), 0);
     return 0;
