@@ -142,8 +142,13 @@ AnsiString TfrmUpdate::GetUpdateAnswer()
     // When the server did not answer at all, a browser shows its own error
     // page in place of the version page, and that reads as no connection.
     if (!WebBrowser1->Answered()) return kNoConnection;
+    return VersionPageAnswer(WebBrowser1->Text());
+}
+
+AnsiString VersionPageAnswer(const AnsiString& text)
+{
     TStringList page;
-    page.SetText(WebBrowser1->Text());
+    page.SetText(text);
     const AnsiString& first = page[0];  // an empty page raises the list's error
     if (first.empty()) throw Exception("Fehler bei Bereichsprüfung");
     if (first[0] == 'E' || first[0] == 'K') return kNoConnection;

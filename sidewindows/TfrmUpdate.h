@@ -26,13 +26,17 @@ public:
     void Button1Click(TObject* Sender);
     void Timer1Timer(TObject* Sender);
     // The answer of the page that WebBrowser1 has loaded: "keine
-    // Verbindung" when the server did not answer or the page's first line
-    // begins with "E" or "K", otherwise that first line. A page without a
-    // first character raises.
+    // Verbindung" when the server did not answer, otherwise
+    // VersionPageAnswer of its text.
     AnsiString GetUpdateAnswer();
 };
 
 extern TfrmUpdate* frmUpdate;
+
+// The answer that the text of a version page gives: "keine Verbindung" when
+// its first line begins with "E" or "K", otherwise that first line. A page
+// without a first character raises.
+AnsiString VersionPageAnswer(const AnsiString& text);
 
 // The update server's host name, with an optional ":port": a setting of
 // the installation (the environment variable ORVALIS_UPDATE_HOST), never
