@@ -1,7 +1,8 @@
 #include "FilePath.h"
 
-#include <QFile>
 #include <ostream>
+
+#include "QtGlue.h"
 
 namespace {
 bool IsDelimiter(char c) { return c == '/' || c == '\\' || c == ':'; }
@@ -25,7 +26,7 @@ FilePath FilePath::Join(const AnsiString& relative) const
 UnicodeString FilePath::Display() const
 {
     // Bytes that are no UTF-8 show as replacement characters.
-    return UnicodeString::FromUtf8(QFile::decodeName(QByteArray::fromStdString(bytes_)).toStdString());
+    return FromQText(QPath(*this));
 }
 
 FilePath ExtractFilePath(const FilePath& fileName)

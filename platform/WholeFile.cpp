@@ -42,10 +42,11 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, UnicodeString&
         reason = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
         return false;
     }
-    const UnicodeString tooLarge =
-        Format("Die Datei ist größer als %d MiB", {std::to_string(kMaxFileBytes / (1024 * 1024))});
+    const auto tooLarge = [] {
+        return Format("Die Datei ist größer als %d MiB", {std::to_string(kMaxFileBytes / (1024 * 1024))});
+    };
     if (info.st_size > kMaxFileBytes) {
-        reason = tooLarge;
+        reason = tooLarge();
         return false;
     }
     // The size may have changed since; the bound holds for what is read.
@@ -61,7 +62,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, UnicodeString&
         }
         if (n == 0) return true;
         if (static_cast<std::int64_t>(bytes.size()) + n > kMaxFileBytes) {
-            reason = tooLarge;
+            reason = tooLarge();
             return false;
         }
         bytes.append(chunk, static_cast<size_t>(n));
