@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
-#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
