@@ -17,6 +17,7 @@ done
 work=$(mktemp -d)
 xvfb=
 wm=
+command=
 # Ends a process of ours, also one that was left stopped.
 end() {
   kill "$1" 2>/dev/null || true
@@ -24,11 +25,14 @@ end() {
   wait "$1" 2>/dev/null || true
 }
 cleanup() {
+  if [ -n "$command" ]; then end "$command"; fi
   if [ -n "$wm" ]; then end "$wm"; fi
   if [ -n "$xvfb" ]; then end "$xvfb"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Ended from outside (a time limit): nothing of ours stays behind.
+trap 'exit 143' TERM INT
 
 # The server picks a free display itself and names it once it accepts
 # connections, so parallel runs never race for one.
@@ -47,7 +51,8 @@ if ! grep -q . "$work/display"; then
   echo "Xvfb named no display within 30 s" >&2
   exit 1
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 
 # Its own configuration folder, so no settings of the user's take part.
 XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -67,6 +72,10 @@ if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; the
   exit 1
 fi
 
+# In the background, so that a signal to the script is handled at once.
+WINDOW_MANAGER_PID=$wm QT_QPA_PLATFORM=xcb "$@" &
+command=$!
 status=0
-WINDOW_MANAGER_PID=$wm QT_QPA_PLATFORM=xcb "$@" || status=$?
+wait "$command" || status=$?
+command=
 exit "$status"
