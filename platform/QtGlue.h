@@ -17,6 +17,7 @@
 
 class QMenu;
 class QMenuBar;
+class QWidget;
 class TMenuItem;
 class TMainMenu;
 
@@ -111,6 +112,11 @@ void FillQMenu(QMenu* menu, TMenuItem* parent, const TImageList* images);
 TMenuItem* ItemOf(const class QAction* action);
 // Replaces the content of a form's menu bar by the items of `menu`.
 void FillMenuBar(QMenuBar* bar, TMainMenu* menu);
+
+// A window manager looks after the screen of the window (which has a
+// native window): on an X server one that announces itself there; false on
+// every other window system.
+bool WindowManagerRuns(const QWidget& window);
 
 // The queues behind UiScript (Dialogs.h), for the boxes and menus of the
 // layer: each takes the next queued answer, false when none is queued.

@@ -1,16 +1,20 @@
-// The picture of a window: from the screen where the window system draws a
-// frame, otherwise rendered inside a classic frame of our own.
+// The picture of a window: its own content rendered inside the frame that
+// the window system draws on the screen, or inside a classic frame of our
+// own where it draws none.
 #include "WindowCapture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 
 #include "Forms.h"
 #include "QtGlue.h"
@@ -85,8 +89,16 @@ void TitleBar(QPainter& p, const QRect& bar, const AnsiString& caption)
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
+// The window's own content, its menu bar and client area, painted from the
+// current state of every control with its top left at `at`: so the picture
+// never lags behind the plan, nor shows what covered the window a moment ago.
+void RenderContent(QPainter& p, QWidget& window, QPoint at)
+{
+    window.render(&p, at, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
 // A window manager has put a frame around the window, and the screen can
-// be read: then the picture is what the screen shows.
+// be read: then the frame is what the screen shows.
 bool FramedByWindowSystem(const TForm& form, const QWidget& window)
 {
     if (form.Frameless || !window.isVisible() || window.isMinimized()) return false;
@@ -95,27 +107,88 @@ bool FramedByWindowSystem(const TForm& form, const QWidget& window)
     return window.frameGeometry() != window.geometry();
 }
 
-// The frame and the window from the screen, at the form's outer size. A
-// frame of other metrics than the classic ones is fitted to that size, as
-// a copy between rectangles of different sizes stretches. Null when the
-// screen cannot be read (some window systems refuse it).
-QImage FromScreen(const TForm& form, QWidget& window)
+// Handles the window system's events for `time`; the player's input waits,
+// so no command of the player runs in between.
+void HandleEventsFor(std::chrono::milliseconds time)
 {
-    // Pending updates reach the screen before it is read.
-    window.repaint();
-    QScreen* screen = window.screen();
-    if (!screen) return QImage();
-    const QRect frame = window.frameGeometry();
-    const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    if (shot.isNull()) return QImage();
-    QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
-    const QSize outer(form.Width(), form.Height());
-    if (image.size() != outer) image = image.scaled(outer, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The window's own content (menu bar and client area, painted from the
-// current state of every control) inside a classic frame.
+// A window shown a moment ago may not have its frame yet: the window
+// manager takes it in on its own time. So that a picture shows the same
+// frame whenever it is taken, waits for the frame, at most a second; where
+// no window manager runs nothing waits.
+void WaitUntilFramed(const TForm& form, QWidget& window)
+{
+    if (form.Frameless || !window.isVisible() || window.isMinimized() || !WindowManagerRuns(window)) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (window.frameGeometry() == window.geometry() && std::chrono::steady_clock::now() < deadline)
+        HandleEventsFor(std::chrono::milliseconds(10));
+}
+
+// The window's frame as the screen shows it, with the window's place
+// inside it left black.
+struct FrameReading {
+    QImage image;
+    QRect inside;  // the window's own area, in the image
+};
+
+FrameReading ReadFrame(const QWidget& window, QScreen& screen)
+{
+    const QRect frame = window.frameGeometry();
+    const QPixmap shot = screen.grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (shot.isNull()) return {};
+    FrameReading reading{shot.toImage().convertToFormat(QImage::Format_RGB32),
+                         window.geometry().translated(-frame.topLeft())};
+    QPainter(&reading.image).fillRect(reading.inside, Qt::black);
+    return reading;
+}
+
+// The frame once it is current. The window manager draws it on its own
+// time: after a dialog over the window has gone, after it has framed the
+// window, and when the window becomes active again its title bar changes
+// colour. Reads the frame until two readings some time apart agree while
+// the window is active (or has not become active within a second); at most
+// two seconds, then the last reading holds.
+FrameReading CurrentFrame(const QWidget& window, QScreen& screen)
+{
+    const auto start = std::chrono::steady_clock::now();
+    FrameReading last = ReadFrame(window, screen);
+    while (!last.image.isNull()) {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited > std::chrono::seconds(2)) break;
+        HandleEventsFor(std::chrono::milliseconds(40));
+        FrameReading next = ReadFrame(window, screen);
+        const bool agree = next.inside == last.inside && next.image == last.image;
+        last = std::move(next);
+        if (agree && (window.isActiveWindow() || waited > std::chrono::seconds(1))) break;
+    }
+    return last;
+}
+
+// The frame from the screen with the window's own content in its place, at
+// the form's outer size. A frame of other metrics than the classic ones is
+// fitted to that size, as a copy between rectangles of different sizes
+// stretches. Null when the screen cannot be read (some window systems
+// refuse it).
+QImage FromScreen(const TForm& form, QWidget& window)
+{
+    QScreen* screen = window.screen();
+    if (!screen) return QImage();
+    FrameReading frame = CurrentFrame(window, *screen);
+    if (frame.image.isNull()) return QImage();
+    {
+        QPainter p(&frame.image);
+        RenderContent(p, window, frame.inside.topLeft());
+    }
+    const QSize outer(form.Width(), form.Height());
+    if (frame.image.size() == outer) return frame.image;
+    return frame.image.scaled(outer, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The window's own content inside a classic frame.
 void DrawClassic(const TForm& form, QWidget& window, QImage& image)
 {
     QPainter p(&image);
@@ -130,7 +203,7 @@ void DrawClassic(const TForm& form, QWidget& window, QImage& image)
                  form.Caption());
         content = QPoint(border, border + TFrameMetrics::TitleBar);
     }
-    window.render(&p, content, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    RenderContent(p, window, content);
 }
 
 }  // namespace
@@ -142,6 +215,7 @@ TBitmap CaptureWindow(const TForm& form)
     bitmap.SetWidth(form.Width());
     bitmap.SetHeight(form.Height());
     if (!window || bitmap.Image().isNull()) return bitmap;
+    WaitUntilFramed(form, *window);
     // Layouts that wait in the queue are settled first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QImage image;

@@ -5,11 +5,15 @@
 class TForm;
 
 // The form at its outer size (Width × Height) with frame, title bar and menu
-// bar. Where the window system draws the frame, the picture is taken from
-// the screen; where it draws none (Qt's offscreen platform, an X server
-// without a window manager, a hidden window), the window's own content is
-// rendered inside a classic frame with the caption in its title bar. The
-// content is painted from the current state of every control, so the
-// picture never lags behind the plan. Raises EInvalidGraphic when no
-// bitmap of that size can be made.
+// bar. The window's own content (menu bar and client area) is painted from
+// the current state of every control, so the picture never lags behind the
+// plan nor shows a dialog that has just closed over the window. Where the
+// window system draws the frame, the frame is taken from the screen, once
+// it is current: a window that a window manager has not framed yet is
+// waited for (a second at most), and the frame until the window manager
+// has redrawn it (two seconds at most), handling the window system's
+// events meanwhile. Where it draws none (Qt's offscreen platform, an X
+// server without a window manager, a hidden window), the content is drawn
+// inside a classic frame with the caption in its title bar, without
+// waiting. Raises EInvalidGraphic when no bitmap of that size can be made.
 TBitmap CaptureWindow(const TForm& form);

@@ -1,0 +1,54 @@
+// Whether a window manager looks after a window's screen, asked of the X
+// server the way window managers announce themselves.
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+#include "QtGlue.h"
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_atom_t Atom(xcb_connection_t* x, const char* name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The window that the window's check property names; none without one.
+xcb_window_t CheckWindowOf(xcb_connection_t* x, xcb_window_t window, xcb_atom_t check)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(x, xcb_get_property(x, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return XCB_WINDOW_NONE;
+    xcb_window_t named;
+    std::memcpy(&named, xcb_get_property_value(reply.get()), sizeof named);
+    return named;
+}
+
+}  // namespace
+
+bool WindowManagerRuns(const QWidget& window)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* x = x11 ? x11->connection() : nullptr;
+    if (!x || !window.internalWinId()) return false;
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(x, xcb_query_tree(x, static_cast<xcb_window_t>(window.internalWinId())), nullptr));
+    const xcb_atom_t check = Atom(x, "_NET_SUPPORTING_WM_CHECK");
+    if (!tree || check == XCB_ATOM_NONE) return false;
+    // The root names the manager's check window, which names itself; a
+    // name left behind by a manager that has ended names nothing.
+    const xcb_window_t named = CheckWindowOf(x, tree->root, check);
+    return named != XCB_WINDOW_NONE && CheckWindowOf(x, named, check) == named;
+}
