@@ -1,123 +1,152 @@
 #include "WholeFile.h"
 
-#include <QSaveFile>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <fcntl.h>
-#include <optional>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "QtGlue.h"
+#include "FileSteps.h"
+#include "InPlaceSave.h"
 #include "SysUtils.h"
 
 namespace {
 
-// Closes the descriptor when the reading is over, however it ends.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
+// The folder part of a path, with its trailing "/" ("./" when there is
+// none), and the name in it.
+struct PathParts {
+    std::string folder, name;
 };
 
-// Reads the regular file at `path` whole into `bytes`; false with the reason
-// when it cannot be read or is no regular file of at most kMaxFileBytes.
-bool ReadRegularFile(const std::string& path, std::string& bytes, UnicodeString& reason)
+PathParts Split(const std::string& path)
 {
-    // Opened without waiting (a named pipe without a writer would block the
-    // window) and judged by the descriptor, so what is read is what was
-    // checked, even when the name is replaced meanwhile.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
-        reason = SysErrorMessage(errno);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        reason = SysErrorMessage(EISDIR);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
-        return false;
-    }
-    const auto tooLarge = [] {
-        return Format("Die Datei ist größer als %d MiB", {std::to_string(kMaxFileBytes / (1024 * 1024))});
-    };
-    if (info.st_size > kMaxFileBytes) {
-        reason = tooLarge();
-        return false;
-    }
-    // The size may have changed since; the bound holds for what is read.
-    bytes.clear();
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = SysErrorMessage(errno);
-            return false;
-        }
-        if (n == 0) return true;
-        if (static_cast<std::int64_t>(bytes.size()) + n > kMaxFileBytes) {
-            reason = tooLarge();
-            return false;
-        }
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"./", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-// Writes every byte through the descriptor and waits until they are on the
-// disk; 0, or the error number of the call that failed. QFileDevice turns a
-// short write (the disk filled up part-way) into "Unknown error" and loses
-// the system's reason, so the bytes go past it.
-int WriteAll(int fd, std::string_view bytes)
+// Follows symbolic links from `path` to the name they finally lead to,
+// which need not exist yet: a save replaces the file a link points to, not
+// the link. 0, or the error number.
+int FollowLinks(std::string& path)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        // Not a link (or nothing there yet): the name itself. Any other
+        // failure shows again, with its reason, when the name is used.
+        if (n < 0) return 0;
+        if (static_cast<size_t>(n) == target.size()) return ENAMETOOLONG;
+        target.resize(static_cast<size_t>(n));
+        path = target[0] == '/' ? target : Split(path).folder + target;
+    }
+    return ELOOP;
+}
+
+// A short name that no file of the folder is likely to have, whatever the
+// length of the target's name: the file system takes every name it took
+// for the target.
+std::string TemporaryName()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[8];
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        static unsigned long long counter = 0;
+        unsigned long long mix = static_cast<unsigned long long>(
+                                     std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                 (static_cast<unsigned long long>(::getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
+        for (unsigned char& byte : random) {
+            byte = static_cast<unsigned char>(mix);
+            mix = mix >> 8 | mix << 56;
         }
-        bytes.remove_prefix(static_cast<size_t>(n));
     }
-    // A file system that reserves space late (network, quotas) reports a
-    // full disk only here.
-    if (::fsync(fd) != 0 && errno != EINVAL) return errno;
-    return 0;
+    std::string name(kTemporaryNamePrefix);
+    for (const unsigned char byte : random) name += letters[byte % (sizeof letters - 1)];
+    return name;
 }
 
-// The descriptor refers to the file at `path` itself, not to a temporary
-// file beside it.
-bool IsTheFile(int fd, const std::string& path)
-{
-    struct stat opened {}, named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
-}
-
-// Writes the bytes into the opened save file and commits it; the reason
-// when anything fails. `before`, when given, is put back should a write in
-// place of the file fail part-way.
-std::optional<UnicodeString> Save(QSaveFile& file, const std::string& path, std::string_view bytes,
-                               const std::string* before)
-{
-    const int fd = file.handle();
-    if (const int err = WriteAll(fd, bytes)) {
-        if (before && IsTheFile(fd, path) && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0)
-            WriteAll(fd, *before);
-        // A cancelled commit removes the temporary file, and only closes a
-        // file written in place (the save file's destructor would remove
-        // that file itself).
-        file.cancelWriting();
-        file.commit();
-        return SysErrorMessage(err);
+// The file that takes the new content, in the target's folder. Where the
+// file system allows it has no name until it is complete, so that however
+// the save ends before (a failure, a kill) nothing of it is left; else it
+// has a short temporary name, removed on every failure.
+class Replacement {
+public:
+    explicit Replacement(int folder) : folder_(folder) {}
+    ~Replacement()
+    {
+        if (!temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
+        if (fd_ >= 0) ::close(fd_);
     }
-    if (!file.commit()) return FromQText(file.errorString());
-    return std::nullopt;
-}
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // 0, or the error number with which the folder refused a new file.
+    int Create()
+    {
+        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) return 0;
+        // EISDIR from a kernel that knows no unnamed files, EOPNOTSUPP or
+        // EINVAL from a file system that keeps none.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = TemporaryName();
+            fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (fd_ >= 0) {
+                temporaryName_ = name;
+                return 0;
+            }
+            if (errno != EEXIST) return errno;
+        }
+        return EEXIST;
+    }
+
+    int Fd() const { return fd_; }
+
+    // Gives the complete file the target's name: a new target gets it at
+    // once, an existing one is replaced in one step by a rename from a
+    // temporary name. 0, or the error number.
+    int PutInPlace(const std::string& name, bool replacing)
+    {
+        if (temporaryName_.empty()) {
+            if (!replacing) {
+                const int err = Link(name);
+                // A file of that name appeared meanwhile: it is replaced.
+                if (err != EEXIST) return err;
+            }
+            for (int attempt = 0; temporaryName_.empty(); ++attempt) {
+                const std::string temporary = TemporaryName();
+                const int err = Link(temporary);
+                if (err == 0)
+                    temporaryName_ = temporary;
+                else if (err != EEXIST || attempt == 100)
+                    return err;
+            }
+        }
+        // A kill between naming the file and this rename leaves the whole
+        // new file under its temporary name beside the untouched old one.
+        if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) != 0) return errno;
+        temporaryName_.clear();
+        return 0;
+    }
+
+private:
+    // Gives the unnamed file a name in the folder.
+    int Link(const std::string& name) const
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != ENOENT) return errno;
+        // Without /proc the descriptor itself is linked (allowed to fewer).
+        if (::linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+        return errno;
+    }
+
+    int folder_;
+    int fd_ = -1;
+    std::string temporaryName_;
+};
 
 }  // namespace
 
@@ -125,38 +154,48 @@ std::string ReadWholeFile(const FilePath& fileName)
 {
     std::string bytes;
     UnicodeString reason;
-    if (!ReadRegularFile(fileName.OsBytes(), bytes, reason))
+    // Opened without waiting: a named pipe without a writer would block the
+    // window.
+    const Descriptor file(::open(fileName.OsBytes().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.Valid()) reason = SysErrorMessage(errno);
+    if (!file.Valid() || !ReadOpenedFile(file.Get(), bytes, reason))
         throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, reason}));
     return bytes;
 }
 
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
 {
-    const std::string& path = fileName.OsBytes();
-    const auto fail = [&](const UnicodeString& reason) {
-        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s", {fileName, reason}));
+    const auto fail = [&](int err) {
+        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s", {fileName, SysErrorMessage(err)}));
     };
 
-    const QString name = QPath(fileName);
-    // Qt names files by text: a name that is no text in the file system's
-    // encoding would be written under another name.
-    if (FromQPath(name) != fileName) fail(SysErrorMessage(EILSEQ));
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (const auto reason = Save(file, path, bytes, nullptr)) fail(*reason);
-        return;
-    }
+    std::string target = fileName.OsBytes();
+    if (const int err = FollowLinks(target)) fail(err);
+    const PathParts parts = Split(target);
+    if (parts.name.empty()) fail(target.empty() ? ENOENT : EISDIR);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (!replacing && errno != ENOENT) fail(errno);
+    if (replacing && S_ISDIR(old.st_mode)) fail(EISDIR);
+    if (replacing && ::access(target.c_str(), W_OK) != 0) fail(errno);
 
-    // The folder takes no temporary file (a shared folder, saves.tsr beside
-    // a program installed by root), but the file itself may be writable: it
-    // is then rewritten in place. Only a file whose old content could be
-    // read is, so that it can be put back should the write fail part-way.
-    const UnicodeString refused = FromQText(file.errorString());
-    std::string before;
-    UnicodeString unreadable;
-    if (!ReadRegularFile(path, before, unreadable)) fail(refused);
-    QSaveFile inPlace(name);
-    inPlace.setDirectWriteFallback(true);
-    if (!inPlace.open(QIODevice::WriteOnly)) fail(refused);
-    if (const auto reason = Save(inPlace, path, bytes, &before)) fail(*reason);
+    const Descriptor folder(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid()) fail(errno);
+    Replacement file(folder.Get());
+    if (const int err = file.Create()) {
+        // The folder takes no new file (a shared folder, saves.tsr beside a
+        // program installed by root), but the file itself is writable.
+        if (replacing && (err == EACCES || err == EPERM || err == EROFS)) {
+            if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(err)))
+                throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s", {fileName, *reason}));
+            return;
+        }
+        fail(err);
+    }
+    // The replacement keeps the permissions of the file it replaces.
+    if (replacing && ::fchmod(file.Fd(), old.st_mode & 0777) != 0) fail(errno);
+    if (const int err = WriteAll(file.Fd(), bytes)) fail(err);
+    if (const int err = SyncFile(file.Fd())) fail(err);
+    if (const int err = file.PutInPlace(parts.name, replacing)) fail(err);
+    SyncFolder(parts.folder);
 }

@@ -30,3 +30,7 @@ std::string ReadWholeFile(const FilePath& fileName);
 // folder takes no new file but the file itself is writable, the file is
 // rewritten in place; should that write fail, its old content is put back.
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes);
+
+// The names of the temporary files that a save makes beside its target
+// begin with this.
+constexpr std::string_view kTemporaryNamePrefix = ".save-";

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "KilledSaves.h"
 #include "NewPlanMenu.h"
 #include "NoDisplayRun.h"
 #include "PictureMatch.h"
@@ -973,6 +974,31 @@ TEST_F(DesignerTest, SpeichernCancelledOrFailingKeepsTheChangesUnsaved)
     EXPECT_THROW(frmMain->Speichern1Click(frmMain->Speichern1), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
 }
+
+// A layout saved by the designer's own routine and killed at random
+// moments, on both roads to the file: it always holds one layout whole (or,
+// rewritten in place, the copy of the old one is there), and no stray file
+// stays in the player's folder.
+class KilledDesignerSave : public DesignerTest, public ::testing::WithParamInterface<SaveRoad> {};
+
+TEST_P(KilledDesignerSave, LosesNeitherLayout)
+{
+    graphic.NewPlan(0);
+    // Two layouts that differ in the type of one field.
+    const auto save = [](const std::string& file, int n) {
+        Current(0, 0) = n % 2 ? 14 : 1;
+        SaveColony(Path(file));
+    };
+    std::array<std::string, 2> contents;
+    for (int n : {0, 1}) {
+        save(dir_ / "muster.tsrs", n);
+        contents[static_cast<size_t>(n)] = TempDir::Read(dir_ / "muster.tsrs");
+    }
+    ExpectNothingLostToKills(GetParam(), "plan.tsrs", contents, save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledDesignerSave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
 
 // ================================================================= opening
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ErrorCases.h"
+#include "KilledSaves.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "files/ColonyFile.h"
@@ -165,6 +166,31 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
     EXPECT_THROW(frmMain->Speichern1->Click(), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
 }
+
+// A colony file saved by the planner's own routine and killed at random
+// moments, on both roads to the file: it always holds one plan whole (or,
+// rewritten in place, the copy of the old one is there), and no stray file
+// stays in the player's folder.
+class KilledColonySave : public FileCommandsTest, public ::testing::WithParamInterface<SaveRoad> {};
+
+TEST_P(KilledColonySave, LosesNeitherPlan)
+{
+    EditedPlan();
+    // Two plans that differ in the internal reputation they carry.
+    const auto save = [](const std::string& file, int n) {
+        internalReputation = n % 2 ? 1000000 : 7;
+        SaveColony(FilePath::FromOsBytes(file));
+    };
+    std::array<std::string, 2> contents;
+    for (int n : {0, 1}) {
+        save(dir_ / "muster.tsrs", n);
+        contents[static_cast<size_t>(n)] = TempDir::Read(dir_ / "muster.tsrs");
+    }
+    ExpectNothingLostToKills(GetParam(), "plan.tsrs", contents, save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledColonySave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
 
 // ---------------------------------------------------------------- "Laden"
 

@@ -480,10 +480,10 @@ TEST(StringList, FileNamesInAnyScriptReachTheFileSystemUnchanged)
     EXPECT_EQ(message.rfind("Datei " + (dir / "日本/иван.tsr") + " kann nicht geöffnet werden. ", 0), 0u) << message;
 }
 
-// A name that is no UTF-8 (an old Latin-1 file system) is read as it is.
-// Writing goes through Qt, which names files by text: such a name is
-// refused rather than written under another one.
-TEST(StringList, NameThatIsNoUtf8IsReadButNotWrittenUnderAnotherName)
+// A name that is no UTF-8 (an old Latin-1 file system) is read and written
+// under exactly its bytes: the save replaces that very file and makes no
+// other.
+TEST(StringList, NameThatIsNoUtf8IsReadAndWrittenUnderItsOwnName)
 {
     TempDir dir;
     const std::string latin1 = "Gr\xF6\xDF" "e.tsr";
@@ -493,13 +493,11 @@ TEST(StringList, NameThatIsNoUtf8IsReadButNotWrittenUnderAnotherName)
     EXPECT_EQ(list.Strings, Lines({"alt"}));
 
     list.Strings = Lines({"neu"});
-    const std::string message = MessageOf<EFCreateError>([&] { list.SaveToFile(dir.File(latin1)); }).Utf8();
-    EXPECT_EQ(message.rfind("Datei " + dir.Path() + "Gr\uFFFD\uFFFD" "e.tsr kann nicht erstellt werden. ", 0), 0u)
-        << message;
-    EXPECT_EQ(TempDir::Read(dir / latin1), "alt\r\n");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
-    EXPECT_EQ(entries, 1);
+    list.SaveToFile(dir.File(latin1));
+    EXPECT_EQ(TempDir::Read(dir / latin1), "neu\r\n");
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) entries.push_back(e.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{latin1});
 }
 
 TEST(StringList, IndexOutsideRaisesListIndexError)
