@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "ErrorCases.h"
 #include "KilledSaves.h"
 #include "NewPlanMenu.h"
 #include "NoDisplayRun.h"
@@ -973,6 +974,55 @@ TEST_F(DesignerTest, SpeichernCancelledOrFailingKeepsTheChangesUnsaved)
     UiScript::PushFileName(dir_.File("missing/plan"));
     EXPECT_THROW(frmMain->Speichern1Click(frmMain->Speichern1), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
+}
+
+// The longest name the file system takes (255 bytes: 125 Cyrillic letters
+// of two bytes each and ".tsrs"): the layout is saved under it and saved
+// over again, and a failed save there names its reason and keeps the file.
+// One letter more, and the error names the file system's own reason.
+TEST_F(DesignerTest, AFileOfTheLongestNameIsSavedOverAgain)
+{
+    std::string longest;
+    for (int i = 0; i < 125; ++i) longest += "я";
+    longest += ".tsrs";
+    ASSERT_EQ(longest.size(), 255u);
+    const std::string file = dir_ / longest;
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.Path())) names.push_back(e.path().filename());
+        return names;
+    };
+    TempDir elsewhere;  // what SaveColony writes, for comparison
+    graphic.NewPlan(0);
+    for (const int type : {1, 14}) {
+        Current(0, 0) = type;
+        SaveColony(Path(elsewhere / "muster.tsrs"));
+        unsavedChanges = true;
+        UiScript::PushFileName(dir_.File(longest));
+        frmMain->Speichern1->Click();
+        EXPECT_EQ(TempDir::Read(file), TempDir::Read(elsewhere / "muster.tsrs"));
+        EXPECT_FALSE(unsavedChanges);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+
+    const std::string saved = TempDir::Read(file);
+    unsavedChanges = true;
+    Current(0, 0) = 2;
+    FileSizeLimit limit;
+    ASSERT_NO_FATAL_FAILURE(limit.Set(1024));
+    UiScript::PushFileName(dir_.File(longest));
+    const UnicodeString failed = MessageOf<EFCreateError>([] { frmMain->Speichern1Click(frmMain->Speichern1); });
+    limit.Restore();
+    EXPECT_EQ(failed.Utf8(), "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EFBIG).Utf8());
+    EXPECT_EQ(TempDir::Read(file), saved);
+    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+    EXPECT_TRUE(unsavedChanges);
+
+    UiScript::PushFileName(dir_.File("я" + longest));
+    EXPECT_EQ(MessageOf<EFCreateError>([] { frmMain->Speichern1Click(frmMain->Speichern1); }).Utf8(),
+              "Datei " + (dir_ / ("я" + longest)) + " kann nicht erstellt werden. " +
+                  SysErrorMessage(ENAMETOOLONG).Utf8());
+    EXPECT_EQ(entries(), std::vector<std::string>{longest});
 }
 
 // A layout saved by the designer's own routine and killed at random

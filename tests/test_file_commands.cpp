@@ -22,6 +22,7 @@
 #include "TempDir.h"
 #include "files/ColonyFile.h"
 #include "planner/Graphic.h"
+#include "platform/Classes.h"
 
 #ifndef COLONY_FIXTURES
 #error "COLONY_FIXTURES must name the folder of the colony fixture files"
@@ -165,6 +166,57 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
     UiScript::PushFileName(dir_.File("missing/plan"));
     EXPECT_THROW(frmMain->Speichern1->Click(), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
+}
+
+// The longest name the file system takes (255 bytes: 125 Cyrillic letters
+// of two bytes each and ".tsrs"): the plan is saved under it and saved over
+// again, and a failed save there names its reason and keeps the file. One
+// letter more, and the error box names the file system's own reason.
+TEST_F(FileCommandsTest, AFileOfTheLongestNameIsSavedOverAgain)
+{
+    std::string longest;
+    for (int i = 0; i < 125; ++i) longest += "я";
+    longest += ".tsrs";
+    ASSERT_EQ(longest.size(), 255u);
+    const std::string file = dir_ / longest;
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.Path())) names.push_back(e.path().filename());
+        return names;
+    };
+    EditedPlan();
+    for (const int reputation : {7, 1000000}) {
+        internalReputation = reputation;
+        unsavedChanges = true;
+        UiScript::PushFileName(dir_.File(longest));
+        ChooseFromMenuBar(frmMain->Speichern1);
+        TStringList lines;
+        lines.LoadFromFile(dir_.File(longest));
+        EXPECT_EQ(lines[2], IntToStr(reputation));
+        EXPECT_FALSE(unsavedChanges);
+    }
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "SaveDialog"}));
+    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+
+    const std::string saved = TempDir::Read(file);
+    unsavedChanges = true;
+    FileSizeLimit limit;
+    ASSERT_NO_FATAL_FAILURE(limit.Set(1024));
+    UiScript::PushFileName(dir_.File(longest));
+    ChooseFromMenuBar(frmMain->Speichern1);
+    limit.Restore();
+    EXPECT_EQ(UiScript::Log().back().text.Utf8(),
+              "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EFBIG).Utf8());
+    EXPECT_EQ(TempDir::Read(file), saved);
+    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+    EXPECT_TRUE(unsavedChanges);
+
+    UiScript::PushFileName(dir_.File("я" + longest));
+    ChooseFromMenuBar(frmMain->Speichern1);
+    EXPECT_EQ(UiScript::Log().back().text.Utf8(),
+              "Datei " + (dir_ / ("я" + longest)) + " kann nicht erstellt werden. " +
+                  SysErrorMessage(ENAMETOOLONG).Utf8());
+    EXPECT_EQ(entries(), std::vector<std::string>{longest});
 }
 
 // A colony file saved by the planner's own routine and killed at random
