@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <random>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -53,14 +55,10 @@ std::string TemporaryName()
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char random[8];
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-        static unsigned long long counter = 0;
-        unsigned long long mix = static_cast<unsigned long long>(
-                                     std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                                 (static_cast<unsigned long long>(::getpid()) << 40) ^ (++counter * 0x9E3779B97F4A7C15ull);
-        for (unsigned char& byte : random) {
-            byte = static_cast<unsigned char>(mix);
-            mix = mix >> 8 | mix << 56;
-        }
+        // Early at boot: a name taken meanwhile is only tried again.
+        static std::mt19937_64 numbers(static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+        for (unsigned char& byte : random) byte = static_cast<unsigned char>(numbers());
     }
     std::string name(kTemporaryNamePrefix);
     for (const unsigned char byte : random) name += letters[byte % (sizeof letters - 1)];
@@ -165,9 +163,10 @@ std::string ReadWholeFile(const FilePath& fileName)
 
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
 {
-    const auto fail = [&](int err) {
-        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s", {fileName, SysErrorMessage(err)}));
+    const auto refuse = [&](const UnicodeString& reason) {
+        throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s", {fileName, reason}));
     };
+    const auto fail = [&](int err) { refuse(SysErrorMessage(err)); };
 
     std::string target = fileName.OsBytes();
     if (const int err = FollowLinks(target)) fail(err);
@@ -186,8 +185,7 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
         // The folder takes no new file (a shared folder, saves.tsr beside a
         // program installed by root), but the file itself is writable.
         if (replacing && (err == EACCES || err == EPERM || err == EROFS)) {
-            if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(err)))
-                throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s", {fileName, *reason}));
+            if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(err))) refuse(*reason);
             return;
         }
         fail(err);

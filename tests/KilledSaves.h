@@ -21,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -129,9 +130,10 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
         const auto start = std::chrono::steady_clock::now();
         running = running && killed_saves::NextTick(ticks[0], tick) && tick == '.';
         if (running) {
-            const auto cycle = std::chrono::steady_clock::now() - start;
-            std::uniform_int_distribution<long long> delay(0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(cycle).count());
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            using std::chrono::microseconds;
+            const auto cycle = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+            std::uniform_int_distribution<long long> delay(0, 2 * cycle.count());
+            std::this_thread::sleep_for(microseconds(delay(random)));
         }
         if (child > 0) kill(child, SIGKILL);
         int status = 0;

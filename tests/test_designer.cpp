@@ -982,16 +982,9 @@ TEST_F(DesignerTest, SpeichernCancelledOrFailingKeepsTheChangesUnsaved)
 // One letter more, and the error names the file system's own reason.
 TEST_F(DesignerTest, AFileOfTheLongestNameIsSavedOverAgain)
 {
-    std::string longest;
-    for (int i = 0; i < 125; ++i) longest += "я";
-    longest += ".tsrs";
+    const std::string longest = LongestFileName();
     ASSERT_EQ(longest.size(), 255u);
     const std::string file = dir_ / longest;
-    const auto entries = [&] {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_.Path())) names.push_back(e.path().filename());
-        return names;
-    };
     TempDir elsewhere;  // what SaveColony writes, for comparison
     graphic.NewPlan(0);
     for (const int type : {1, 14}) {
@@ -1003,7 +996,7 @@ TEST_F(DesignerTest, AFileOfTheLongestNameIsSavedOverAgain)
         EXPECT_EQ(TempDir::Read(file), TempDir::Read(elsewhere / "muster.tsrs"));
         EXPECT_FALSE(unsavedChanges);
     }
-    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
 
     const std::string saved = TempDir::Read(file);
     unsavedChanges = true;
@@ -1015,14 +1008,14 @@ TEST_F(DesignerTest, AFileOfTheLongestNameIsSavedOverAgain)
     limit.Restore();
     EXPECT_EQ(failed.Utf8(), "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EFBIG).Utf8());
     EXPECT_EQ(TempDir::Read(file), saved);
-    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
     EXPECT_TRUE(unsavedChanges);
 
     UiScript::PushFileName(dir_.File("я" + longest));
     EXPECT_EQ(MessageOf<EFCreateError>([] { frmMain->Speichern1Click(frmMain->Speichern1); }).Utf8(),
               "Datei " + (dir_ / ("я" + longest)) + " kann nicht erstellt werden. " +
                   SysErrorMessage(ENAMETOOLONG).Utf8());
-    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
 }
 
 // A layout saved by the designer's own routine and killed at random

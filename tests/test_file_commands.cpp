@@ -174,16 +174,9 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
 // letter more, and the error box names the file system's own reason.
 TEST_F(FileCommandsTest, AFileOfTheLongestNameIsSavedOverAgain)
 {
-    std::string longest;
-    for (int i = 0; i < 125; ++i) longest += "я";
-    longest += ".tsrs";
+    const std::string longest = LongestFileName();
     ASSERT_EQ(longest.size(), 255u);
     const std::string file = dir_ / longest;
-    const auto entries = [&] {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_.Path())) names.push_back(e.path().filename());
-        return names;
-    };
     EditedPlan();
     for (const int reputation : {7, 1000000}) {
         internalReputation = reputation;
@@ -196,7 +189,7 @@ TEST_F(FileCommandsTest, AFileOfTheLongestNameIsSavedOverAgain)
         EXPECT_FALSE(unsavedChanges);
     }
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "SaveDialog"}));
-    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
 
     const std::string saved = TempDir::Read(file);
     unsavedChanges = true;
@@ -208,7 +201,7 @@ TEST_F(FileCommandsTest, AFileOfTheLongestNameIsSavedOverAgain)
     EXPECT_EQ(UiScript::Log().back().text.Utf8(),
               "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EFBIG).Utf8());
     EXPECT_EQ(TempDir::Read(file), saved);
-    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
     EXPECT_TRUE(unsavedChanges);
 
     UiScript::PushFileName(dir_.File("я" + longest));
@@ -216,7 +209,7 @@ TEST_F(FileCommandsTest, AFileOfTheLongestNameIsSavedOverAgain)
     EXPECT_EQ(UiScript::Log().back().text.Utf8(),
               "Datei " + (dir_ / ("я" + longest)) + " kann nicht erstellt werden. " +
                   SysErrorMessage(ENAMETOOLONG).Utf8());
-    EXPECT_EQ(entries(), std::vector<std::string>{longest});
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
 }
 
 // A colony file saved by the planner's own routine and killed at random

@@ -22,7 +22,6 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
-#include <set>
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
@@ -537,9 +536,7 @@ TEST(StringList, NameThatIsNoUtf8IsReadAndWrittenUnderItsOwnName)
     list.Strings = Lines({"neu"});
     list.SaveToFile(dir.File(latin1));
     EXPECT_EQ(TempDir::Read(dir / latin1), "neu\r\n");
-    std::vector<std::string> entries;
-    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) entries.push_back(e.path().filename());
-    EXPECT_EQ(entries, std::vector<std::string>{latin1});
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{latin1});
 }
 
 TEST(StringList, IndexOutsideRaisesListIndexError)
@@ -752,10 +749,8 @@ TEST(StringList, SaveThroughALinkReplacesTheFileItPointsTo)
 
     EXPECT_EQ(MessageOf<EFCreateError>([&] { list.SaveToFile(dir.File("rund1.tsr")); }).Utf8(),
               "Datei " + (dir / "rund1.tsr") + " kann nicht erstellt werden. " + SysErrorMessage(ELOOP).Utf8());
-    std::set<std::string> entries;
-    for (const auto& e : fs::directory_iterator(dir.Path())) entries.insert(e.path().filename());
-    EXPECT_EQ(entries, (std::set<std::string>{"ziel.tsr", "link.tsr", "kette.tsr", "unter", "offen.tsr",
-                                              "rund1.tsr", "rund2.tsr"}));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"kette.tsr", "link.tsr", "offen.tsr", "rund1.tsr",
+                                                       "rund2.tsr", "unter", "ziel.tsr"}));
 }
 
 // Where the file system keeps no unnamed files (an older kernel, some
@@ -766,9 +761,7 @@ TEST(StringList, SaveThroughALinkReplacesTheFileItPointsTo)
 TEST(SaveWithoutUnnamedFiles, ReplacesTheFileAndLeavesNothingBehind)
 {
     TempDir dir;
-    std::string longest;
-    for (int i = 0; i < 125; ++i) longest += "я";
-    longest += ".tsrs";
+    const std::string longest = LongestFileName();
     const std::string old = dir.Write(longest, "alt\r\n");
     chmod(old.c_str(), 0600);
     const std::string large(8192, 'x');
@@ -788,9 +781,7 @@ TEST(SaveWithoutUnnamedFiles, ReplacesTheFileAndLeavesNothingBehind)
     struct stat info {};
     ASSERT_EQ(stat(old.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    std::set<std::string> entries;
-    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) entries.insert(e.path().filename());
-    EXPECT_EQ(entries, (std::set<std::string>{"neu.tsr", longest}));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"neu.tsr", longest}));
 }
 
 // A rewrite in place first copies the old content into a fresh folder of
