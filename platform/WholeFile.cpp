@@ -4,10 +4,14 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <sched.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "FileSteps.h"
@@ -65,6 +69,48 @@ std::string TemporaryName()
     return name;
 }
 
+// The name under which the process reaches its own open file `fd`.
+std::string SelfPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives the open unnamed file `fd` the name `name` in `folder`; 0, or the
+// error number. Nothing but system calls: it also runs in the naming
+// process.
+__attribute__((no_sanitize("address", "undefined"))) int LinkFile(int fd, const char* self, int folder, const char* name)
+{
+    if (::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    // Without /proc the descriptor itself is linked (allowed to fewer).
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    return errno;
+}
+
+// The two steps that put a complete replacement in place of the old file.
+struct NamingJob {
+    int fd;
+    const char* self;  // SelfPath(fd), made beforehand
+    int folder;
+    const char* temporary;
+    const char* name;
+    int error;    // -1 until the steps have run; then 0 or the error number
+    bool linked;  // named `temporary`, not yet renamed
+};
+
+// Runs the job; in the naming process (on a stack of its own, with nothing
+// but system calls) or in the program itself.
+__attribute__((no_sanitize("address", "undefined"))) int RunNamingJob(void* argument)
+{
+    auto* job = static_cast<NamingJob*>(argument);
+    job->error = LinkFile(job->fd, job->self, job->folder, job->temporary);
+    if (job->error != 0) return 0;
+    job->linked = true;
+    if (::renameat(job->folder, job->temporary, job->folder, job->name) != 0) {
+        job->error = errno;
+        return 0;
+    }
+    job->linked = false;
+    return 0;
+}
+
 // The file that takes the new content, in the target's folder. Where the
 // file system allows it has no name until it is complete, so that however
 // the save ends before (a failure, a kill) nothing of it is left; else it
@@ -113,17 +159,14 @@ public:
                 // A file of that name appeared meanwhile: it is replaced.
                 if (err != EEXIST) return err;
             }
-            for (int attempt = 0; temporaryName_.empty(); ++attempt) {
+            for (int attempt = 0;; ++attempt) {
                 const std::string temporary = TemporaryName();
-                const int err = Link(temporary);
-                if (err == 0)
-                    temporaryName_ = temporary;
-                else if (err != EEXIST || attempt == 100)
-                    return err;
+                const NamingOutcome outcome = NameAndRename(temporary, name);
+                if (outcome.error == 0) return 0;
+                if (outcome.linked) temporaryName_ = temporary;
+                if (outcome.linked || outcome.error != EEXIST || attempt == 100) return outcome.error;
             }
         }
-        // A kill between naming the file and this rename leaves the whole
-        // new file under its temporary name beside the untouched old one.
         if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) != 0) return errno;
         temporaryName_.clear();
         return 0;
@@ -131,14 +174,38 @@ public:
 
 private:
     // Gives the unnamed file a name in the folder.
-    int Link(const std::string& name) const
+    int Link(const std::string& name) const { return LinkFile(fd_, SelfPath(fd_).c_str(), folder_, name.c_str()); }
+
+    struct NamingOutcome {
+        int error;    // 0, or the error number of the step that failed
+        bool linked;  // the file still has the temporary name
+    };
+
+    // Names the file `temporary` and renames that over `name`. A kill of
+    // the program between the two steps would leave the new file under its
+    // temporary name in the player's folder, so they run in a process of
+    // their own that shares this one's memory while the program waits for
+    // it: a kill that reaches the program now leaves that process to finish
+    // both. Where no such process can be made, the program takes both steps
+    // itself.
+    NamingOutcome NameAndRename(const std::string& temporary, const std::string& name) const
     {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-        if (errno != ENOENT) return errno;
-        // Without /proc the descriptor itself is linked (allowed to fewer).
-        if (::linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-        return errno;
+        const std::string self = SelfPath(fd_);
+        NamingJob job{fd_, self.c_str(), folder_, temporary.c_str(), name.c_str(), -1, false};
+        constexpr size_t kStackBytes = 64 * 1024;
+        const std::unique_ptr<char[]> stack(new char[kStackBytes]);
+        // CLONE_VFORK: clone returns once the steps are over.
+        const pid_t steps = ::clone(RunNamingJob, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &job);
+        if (steps > 0) {
+            while (::waitpid(steps, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        if (steps <= 0 || job.error < 0) {
+            job.error = 0;
+            job.linked = false;
+            RunNamingJob(&job);
+        }
+        return {job.error, job.linked};
     }
 
     int folder_;

@@ -40,8 +40,7 @@ inline const char* NameOf(SaveRoad road) { return road == SaveRoad::Replace ? "R
 struct KilledSavesResult {
     std::vector<std::string> faults;  // one line for each kill that lost something
     int kills = 0;
-    int keptFromCopy = 0;   // killed while rewriting in place: the copy holds the old content
-    int strayWholeSave = 0; // killed between naming the new file and putting it in place
+    int keptFromCopy = 0;  // killed while rewriting in place: the copy holds the old content
 };
 
 namespace killed_saves {
@@ -158,6 +157,16 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
         ++result.kills;
         chmod(folder.c_str(), 0755);
 
+        // A kill during the last steps of a save leaves them to a process
+        // of their own, which may still be at work for a moment.
+        const auto others = [&] {
+            std::vector<std::string> found;
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string() != name) found.push_back(entry.path().string());
+            return found;
+        };
+        for (int wait = 0; wait < 200 && !others().empty(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string now = TempDir::Read(file);
         const bool whole = now == contents[0] || now == contents[1];
         const std::vector<std::string> copies = killed_saves::FilesBelow(cache);
@@ -170,18 +179,9 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
                 fault = "the file holds " + std::to_string(now.size()) + " bytes of neither content, " +
                         std::to_string(copies.size()) + " copies";
         }
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::string entryName = entry.path().filename().string();
-            if (entryName == name) continue;
-            // The one moment that may leave a file behind: the new content
-            // named, whole, but not yet put in place of the old.
-            const std::string stray = TempDir::Read(entry.path().string());
-            if (road == SaveRoad::Replace && entryName.rfind(kTemporaryNamePrefix, 0) == 0 &&
-                (stray == contents[0] || stray == contents[1]))
-                ++result.strayWholeSave;
-            else
-                fault += " a stray file " + entryName + " of " + std::to_string(stray.size()) + " bytes";
-        }
+        for (const std::string& stray : others())
+            fault += " a stray file " + fs::path(stray).filename().string() + " of " +
+                     std::to_string(TempDir::Read(stray).size()) + " bytes";
         if (!fault.empty()) result.faults.push_back("kill " + std::to_string(round) + ":" + fault);
     }
     chmod(folder.c_str(), 0755);
@@ -198,5 +198,5 @@ inline void ExpectNothingLostToKills(SaveRoad road, const std::string& name, con
     for (const std::string& fault : result.faults) ADD_FAILURE() << fault;
     EXPECT_GE(result.kills, 30);
     std::cout << NameOf(road) << ": " << result.kills << " kills, " << result.keptFromCopy
-              << " while rewriting in place, " << result.strayWholeSave << " between naming and renaming\n";
+              << " while rewriting in place\n";
 }
