@@ -1,123 +1,217 @@
 #include "WholeFile.h"
 
-#include <QSaveFile>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <sched.h>
+#include <signal.h>
 #include <fcntl.h>
-#include <optional>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include "QtGlue.h"
+#include "FileSteps.h"
+#include "InPlaceSave.h"
 #include "SysUtils.h"
 
 namespace {
 
-// Closes the descriptor when the reading is over, however it ends.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
+// The folder part of a path, with its trailing "/" ("./" when there is
+// none), and the name in it.
+struct PathParts {
+    std::string folder, name;
 };
 
-// Reads the regular file at `path` whole into `bytes`; false with the reason
-// when it cannot be read or is no regular file of at most kMaxFileBytes.
-bool ReadRegularFile(const std::string& path, std::string& bytes, UnicodeString& reason)
+PathParts Split(const std::string& path)
 {
-    // Opened without waiting (a named pipe without a writer would block the
-    // window) and judged by the descriptor, so what is read is what was
-    // checked, even when the name is replaced meanwhile.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    struct stat info {};
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
-        reason = SysErrorMessage(errno);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        reason = SysErrorMessage(EISDIR);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
-        return false;
-    }
-    const auto tooLarge = [] {
-        return Format("Die Datei ist größer als %d MiB", {std::to_string(kMaxFileBytes / (1024 * 1024))});
-    };
-    if (info.st_size > kMaxFileBytes) {
-        reason = tooLarge();
-        return false;
-    }
-    // The size may have changed since; the bound holds for what is read.
-    bytes.clear();
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = SysErrorMessage(errno);
-            return false;
-        }
-        if (n == 0) return true;
-        if (static_cast<std::int64_t>(bytes.size()) + n > kMaxFileBytes) {
-            reason = tooLarge();
-            return false;
-        }
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"./", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-// Writes every byte through the descriptor and waits until they are on the
-// disk; 0, or the error number of the call that failed. QFileDevice turns a
-// short write (the disk filled up part-way) into "Unknown error" and loses
-// the system's reason, so the bytes go past it.
-int WriteAll(int fd, std::string_view bytes)
+// Follows symbolic links from `path` to the name they finally lead to,
+// which need not exist yet: a save replaces the file a link points to, not
+// the link. 0, or the error number.
+int FollowLinks(std::string& path)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
+    for (int hops = 0; hops < 40; ++hops) {
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        // Not a link (or nothing there yet): the name itself. Any other
+        // failure shows again, with its reason, when the name is used.
+        if (n < 0) return 0;
+        if (static_cast<size_t>(n) == target.size()) return ENAMETOOLONG;
+        target.resize(static_cast<size_t>(n));
+        path = target[0] == '/' ? target : Split(path).folder + target;
     }
-    // A file system that reserves space late (network, quotas) reports a
-    // full disk only here.
-    if (::fsync(fd) != 0 && errno != EINVAL) return errno;
+    return ELOOP;
+}
+
+// A short name that no file of the folder is likely to have, whatever the
+// length of the target's name: the file system takes every name it took
+// for the target.
+std::string TemporaryName()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[8];
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // Early at boot: a name taken meanwhile is only tried again.
+        static std::mt19937_64 numbers(static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+        for (unsigned char& byte : random) byte = static_cast<unsigned char>(numbers());
+    }
+    std::string name(kTemporaryNamePrefix);
+    for (const unsigned char byte : random) name += letters[byte % (sizeof letters - 1)];
+    return name;
+}
+
+// The name under which the process reaches its own open file `fd`.
+std::string SelfPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives the open unnamed file `fd` the name `name` in `folder`; 0, or the
+// error number. Nothing but system calls: it also runs in the naming
+// process.
+__attribute__((no_sanitize("address", "undefined"))) int LinkFile(int fd, const char* self, int folder, const char* name)
+{
+    if (::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    // Without /proc the descriptor itself is linked (allowed to fewer).
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    return errno;
+}
+
+// The two steps that put a complete replacement in place of the old file.
+struct NamingJob {
+    int fd;
+    const char* self;  // SelfPath(fd), made beforehand
+    int folder;
+    const char* temporary;
+    const char* name;
+    int error;    // -1 until the steps have run; then 0 or the error number
+    bool linked;  // named `temporary`, not yet renamed
+};
+
+// Runs the job; in the naming process (on a stack of its own, with nothing
+// but system calls) or in the program itself.
+__attribute__((no_sanitize("address", "undefined"))) int RunNamingJob(void* argument)
+{
+    auto* job = static_cast<NamingJob*>(argument);
+    job->error = LinkFile(job->fd, job->self, job->folder, job->temporary);
+    if (job->error != 0) return 0;
+    job->linked = true;
+    if (::renameat(job->folder, job->temporary, job->folder, job->name) != 0) {
+        job->error = errno;
+        return 0;
+    }
+    job->linked = false;
     return 0;
 }
 
-// The descriptor refers to the file at `path` itself, not to a temporary
-// file beside it.
-bool IsTheFile(int fd, const std::string& path)
-{
-    struct stat opened {}, named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
-}
-
-// Writes the bytes into the opened save file and commits it; the reason
-// when anything fails. `before`, when given, is put back should a write in
-// place of the file fail part-way.
-std::optional<UnicodeString> Save(QSaveFile& file, const std::string& path, std::string_view bytes,
-                               const std::string* before)
-{
-    const int fd = file.handle();
-    if (const int err = WriteAll(fd, bytes)) {
-        if (before && IsTheFile(fd, path) && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0)
-            WriteAll(fd, *before);
-        // A cancelled commit removes the temporary file, and only closes a
-        // file written in place (the save file's destructor would remove
-        // that file itself).
-        file.cancelWriting();
-        file.commit();
-        return SysErrorMessage(err);
+// The file that takes the new content, in the target's folder. Where the
+// file system allows it has no name until it is complete, so that however
+// the save ends before (a failure, a kill) nothing of it is left; else it
+// has a short temporary name, removed on every failure.
+class Replacement {
+public:
+    explicit Replacement(int folder) : folder_(folder) {}
+    ~Replacement()
+    {
+        if (!temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
+        if (fd_ >= 0) ::close(fd_);
     }
-    if (!file.commit()) return FromQText(file.errorString());
-    return std::nullopt;
-}
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    // 0, or the error number with which the folder refused a new file.
+    int Create()
+    {
+        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) return 0;
+        // EISDIR from a kernel that knows no unnamed files, EOPNOTSUPP or
+        // EINVAL from a file system that keeps none.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = TemporaryName();
+            fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (fd_ >= 0) {
+                temporaryName_ = name;
+                return 0;
+            }
+            if (errno != EEXIST) return errno;
+        }
+        return EEXIST;
+    }
+
+    int Fd() const { return fd_; }
+
+    // Gives the complete file the target's name: a new target gets it at
+    // once, an existing one is replaced in one step by a rename from a
+    // temporary name. 0, or the error number.
+    int PutInPlace(const std::string& name, bool replacing)
+    {
+        if (temporaryName_.empty()) {
+            if (!replacing) {
+                const int err = Link(name);
+                // A file of that name appeared meanwhile: it is replaced.
+                if (err != EEXIST) return err;
+            }
+            for (int attempt = 0;; ++attempt) {
+                const std::string temporary = TemporaryName();
+                const NamingOutcome outcome = NameAndRename(temporary, name);
+                if (outcome.error == 0) return 0;
+                if (outcome.linked) temporaryName_ = temporary;
+                if (outcome.linked || outcome.error != EEXIST || attempt == 100) return outcome.error;
+            }
+        }
+        if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) != 0) return errno;
+        temporaryName_.clear();
+        return 0;
+    }
+
+private:
+    // Gives the unnamed file a name in the folder.
+    int Link(const std::string& name) const { return LinkFile(fd_, SelfPath(fd_).c_str(), folder_, name.c_str()); }
+
+    struct NamingOutcome {
+        int error;    // 0, or the error number of the step that failed
+        bool linked;  // the file still has the temporary name
+    };
+
+    // Names the file `temporary` and renames that over `name`. A kill of
+    // the program between the two steps would leave the new file under its
+    // temporary name in the player's folder, so they run in a process of
+    // their own that shares this one's memory while the program waits for
+    // it: a kill that reaches the program now leaves that process to finish
+    // both. Where no such process can be made, the program takes both steps
+    // itself.
+    NamingOutcome NameAndRename(const std::string& temporary, const std::string& name) const
+    {
+        const std::string self = SelfPath(fd_);
+        NamingJob job{fd_, self.c_str(), folder_, temporary.c_str(), name.c_str(), -1, false};
+        constexpr size_t kStackBytes = 64 * 1024;
+        const std::unique_ptr<char[]> stack(new char[kStackBytes]);
+        // CLONE_VFORK: clone returns once the steps are over.
+        const pid_t steps = ::clone(RunNamingJob, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &job);
+        if (steps > 0) {
+            while (::waitpid(steps, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        if (steps <= 0 || job.error < 0) {
+            job.error = 0;
+            job.linked = false;
+            RunNamingJob(&job);
+        }
+        return {job.error, job.linked};
+    }
+
+    int folder_;
+    int fd_ = -1;
+    std::string temporaryName_;
+};
 
 }  // namespace
 
@@ -125,38 +219,48 @@ std::string ReadWholeFile(const FilePath& fileName)
 {
     std::string bytes;
     UnicodeString reason;
-    if (!ReadRegularFile(fileName.OsBytes(), bytes, reason))
+    // Opened without waiting: a named pipe without a writer would block the
+    // window.
+    const Descriptor file(::open(fileName.OsBytes().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.Valid()) reason = SysErrorMessage(errno);
+    if (!file.Valid() || !ReadOpenedFile(file.Get(), bytes, reason))
         throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, reason}));
     return bytes;
 }
 
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
 {
-    const std::string& path = fileName.OsBytes();
-    const auto fail = [&](const UnicodeString& reason) {
+    const auto refuse = [&](const UnicodeString& reason) {
         throw EFCreateError(Format("Datei %s kann nicht erstellt werden. %s", {fileName, reason}));
     };
+    const auto fail = [&](int err) { refuse(SysErrorMessage(err)); };
 
-    const QString name = QPath(fileName);
-    // Qt names files by text: a name that is no text in the file system's
-    // encoding would be written under another name.
-    if (FromQPath(name) != fileName) fail(SysErrorMessage(EILSEQ));
-    QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (const auto reason = Save(file, path, bytes, nullptr)) fail(*reason);
-        return;
+    std::string target = fileName.OsBytes();
+    if (const int err = FollowLinks(target)) fail(err);
+    const PathParts parts = Split(target);
+    if (parts.name.empty()) fail(target.empty() ? ENOENT : EISDIR);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (!replacing && errno != ENOENT) fail(errno);
+    if (replacing && S_ISDIR(old.st_mode)) fail(EISDIR);
+    if (replacing && ::access(target.c_str(), W_OK) != 0) fail(errno);
+
+    const Descriptor folder(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.Valid()) fail(errno);
+    Replacement file(folder.Get());
+    if (const int err = file.Create()) {
+        // The folder takes no new file (a shared folder, saves.tsr beside a
+        // program installed by root), but the file itself is writable.
+        if (replacing && (err == EACCES || err == EPERM || err == EROFS)) {
+            if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(err))) refuse(*reason);
+            return;
+        }
+        fail(err);
     }
-
-    // The folder takes no temporary file (a shared folder, saves.tsr beside
-    // a program installed by root), but the file itself may be writable: it
-    // is then rewritten in place. Only a file whose old content could be
-    // read is, so that it can be put back should the write fail part-way.
-    const UnicodeString refused = FromQText(file.errorString());
-    std::string before;
-    UnicodeString unreadable;
-    if (!ReadRegularFile(path, before, unreadable)) fail(refused);
-    QSaveFile inPlace(name);
-    inPlace.setDirectWriteFallback(true);
-    if (!inPlace.open(QIODevice::WriteOnly)) fail(refused);
-    if (const auto reason = Save(inPlace, path, bytes, &before)) fail(*reason);
+    // The replacement keeps the permissions of the file it replaces.
+    if (replacing && ::fchmod(file.Fd(), old.st_mode & 0777) != 0) fail(errno);
+    if (const int err = WriteAll(file.Fd(), bytes)) fail(err);
+    if (const int err = SyncFile(file.Fd())) fail(err);
+    if (const int err = file.PutInPlace(parts.name, replacing)) fail(err);
+    SyncFolder(parts.folder);
 }

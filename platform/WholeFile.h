@@ -1,8 +1,11 @@
 #pragma once
 // Reads and writes files whole. A file is read only when it is a regular
-// file of a sensible size; it is written into a temporary file beside it,
-// renamed over the target only once every byte is written, so a failed write
-// never leaves a half-written file in place of a good one.
+// file of a sensible size. It is written into a new file beside it that
+// takes the target's name only once every byte is on the disk, so neither a
+// failed write nor a killed program leaves a half-written file in place of
+// a good one, nor (but for one brief moment) a stray file beside it. A file
+// that can only be rewritten where it lies keeps a copy of its old content
+// until the rewrite is through.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +29,21 @@ constexpr std::int64_t kMaxFileBytes = 16 * 1024 * 1024;
 std::string ReadWholeFile(const FilePath& fileName);
 
 // Raises EFCreateError "Datei %s kann nicht erstellt werden. %s" with the
-// system's reason when the file cannot be created or written. Where the
-// folder takes no new file but the file itself is writable, the file is
-// rewritten in place; should that write fail, its old content is put back.
+// system's reason when the file cannot be created or written; the file that
+// was there then stays as it was. A link is followed to the file it points
+// to, which is replaced. The name is taken as the system's bytes, whatever
+// they spell. Where the folder takes no new file but the file itself is
+// writable, the file is rewritten in place, but only once a copy of its old
+// content lies in a fresh folder of the player's cache folder (a file that
+// cannot be copied is not touched). Should the write fail, the old content
+// is put back; should that fail too (the one failure after which the file
+// may not be as it was), the reason says where the copy lies.
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes);
+
+// The new file has no name until it is complete; a new target then takes
+// it at once, while a file that replaces another first gets a short
+// temporary name in the same folder, beginning with this, and is renamed
+// over the target. On a file system without unnamed files the new file has
+// such a name from the start. A program killed while the name exists leaves
+// the file under it: otherwise only in the moment between naming and rename.
+constexpr std::string_view kTemporaryNamePrefix = ".save-";

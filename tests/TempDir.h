@@ -2,6 +2,7 @@
 // A fresh folder below the system's temporary folder, removed with all its
 // contents when the object goes away, and helpers that write files as raw
 // bytes (no line-end or code-page conversion).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,15 @@ public:
         return bytes;
     }
 
+    // The names in the folder, in the order of their bytes.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     static std::string Read(const std::string& file)
     {
         std::ifstream in(file, std::ios::binary);
@@ -65,3 +75,12 @@ public:
 private:
     std::string path_;
 };
+
+// The longest name the file system takes for a file, 255 bytes: 125
+// Cyrillic letters of two bytes each and ".tsrs".
+inline std::string LongestFileName()
+{
+    std::string name;
+    for (int i = 0; i < 125; ++i) name += "я";
+    return name + ".tsrs";
+}

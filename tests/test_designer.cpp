@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "ErrorCases.h"
+#include "KilledSaves.h"
 #include "NewPlanMenu.h"
 #include "NoDisplayRun.h"
 #include "PictureMatch.h"
@@ -973,6 +975,73 @@ TEST_F(DesignerTest, SpeichernCancelledOrFailingKeepsTheChangesUnsaved)
     EXPECT_THROW(frmMain->Speichern1Click(frmMain->Speichern1), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
 }
+
+// The longest name the file system takes (255 bytes: 125 Cyrillic letters
+// of two bytes each and ".tsrs"): the layout is saved under it and saved
+// over again, and a failed save there names its reason and keeps the file.
+// One letter more, and the error names the file system's own reason.
+TEST_F(DesignerTest, AFileOfTheLongestNameIsSavedOverAgain)
+{
+    const std::string longest = LongestFileName();
+    ASSERT_EQ(longest.size(), 255u);
+    const std::string file = dir_ / longest;
+    TempDir elsewhere;  // what SaveColony writes, for comparison
+    graphic.NewPlan(0);
+    for (const int type : {1, 14}) {
+        Current(0, 0) = type;
+        SaveColony(Path(elsewhere / "muster.tsrs"));
+        unsavedChanges = true;
+        UiScript::PushFileName(dir_.File(longest));
+        frmMain->Speichern1->Click();
+        EXPECT_EQ(TempDir::Read(file), TempDir::Read(elsewhere / "muster.tsrs"));
+        EXPECT_FALSE(unsavedChanges);
+    }
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
+
+    const std::string saved = TempDir::Read(file);
+    unsavedChanges = true;
+    Current(0, 0) = 2;
+    FileSizeLimit limit;
+    ASSERT_NO_FATAL_FAILURE(limit.Set(1024));
+    UiScript::PushFileName(dir_.File(longest));
+    const UnicodeString failed = MessageOf<EFCreateError>([] { frmMain->Speichern1Click(frmMain->Speichern1); });
+    limit.Restore();
+    EXPECT_EQ(failed.Utf8(), "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EFBIG).Utf8());
+    EXPECT_EQ(TempDir::Read(file), saved);
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
+    EXPECT_TRUE(unsavedChanges);
+
+    UiScript::PushFileName(dir_.File("я" + longest));
+    EXPECT_EQ(MessageOf<EFCreateError>([] { frmMain->Speichern1Click(frmMain->Speichern1); }).Utf8(),
+              "Datei " + (dir_ / ("я" + longest)) + " kann nicht erstellt werden. " +
+                  SysErrorMessage(ENAMETOOLONG).Utf8());
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
+}
+
+// A layout saved by the designer's own routine and killed at random
+// moments, on both roads to the file: it always holds one layout whole (or,
+// rewritten in place, the copy of the old one is there), and no stray file
+// stays in the player's folder.
+class KilledDesignerSave : public DesignerTest, public ::testing::WithParamInterface<SaveRoad> {};
+
+TEST_P(KilledDesignerSave, LosesNeitherLayout)
+{
+    graphic.NewPlan(0);
+    // Two layouts that differ in the type of one field.
+    const auto save = [](const std::string& file, int n) {
+        Current(0, 0) = n % 2 ? 14 : 1;
+        SaveColony(Path(file));
+    };
+    std::array<std::string, 2> contents;
+    for (int n : {0, 1}) {
+        save(dir_ / "muster.tsrs", n);
+        contents[static_cast<size_t>(n)] = TempDir::Read(dir_ / "muster.tsrs");
+    }
+    ExpectNothingLostToKills(GetParam(), "plan.tsrs", contents, save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledDesignerSave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
 
 // ================================================================= opening
 

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "ErrorCases.h"
+#include "KilledSaves.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "files/ColonyFile.h"
 #include "planner/Graphic.h"
+#include "platform/Classes.h"
 
 #ifndef COLONY_FIXTURES
 #error "COLONY_FIXTURES must name the folder of the colony fixture files"
@@ -165,6 +167,75 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
     EXPECT_THROW(frmMain->Speichern1->Click(), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
 }
+
+// The longest name the file system takes (255 bytes: 125 Cyrillic letters
+// of two bytes each and ".tsrs"): the plan is saved under it and saved over
+// again, and a failed save there names its reason and keeps the file. One
+// letter more, and the error box names the file system's own reason.
+TEST_F(FileCommandsTest, AFileOfTheLongestNameIsSavedOverAgain)
+{
+    const std::string longest = LongestFileName();
+    ASSERT_EQ(longest.size(), 255u);
+    const std::string file = dir_ / longest;
+    EditedPlan();
+    for (const int reputation : {7, 1000000}) {
+        internalReputation = reputation;
+        unsavedChanges = true;
+        UiScript::PushFileName(dir_.File(longest));
+        ChooseFromMenuBar(frmMain->Speichern1);
+        TStringList lines;
+        lines.LoadFromFile(dir_.File(longest));
+        EXPECT_EQ(lines[2], IntToStr(reputation));
+        EXPECT_FALSE(unsavedChanges);
+    }
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"SaveDialog", "SaveDialog"}));
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
+
+    const std::string saved = TempDir::Read(file);
+    unsavedChanges = true;
+    FileSizeLimit limit;
+    ASSERT_NO_FATAL_FAILURE(limit.Set(1024));
+    UiScript::PushFileName(dir_.File(longest));
+    ChooseFromMenuBar(frmMain->Speichern1);
+    limit.Restore();
+    EXPECT_EQ(UiScript::Log().back().text.Utf8(),
+              "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EFBIG).Utf8());
+    EXPECT_EQ(TempDir::Read(file), saved);
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
+    EXPECT_TRUE(unsavedChanges);
+
+    UiScript::PushFileName(dir_.File("я" + longest));
+    ChooseFromMenuBar(frmMain->Speichern1);
+    EXPECT_EQ(UiScript::Log().back().text.Utf8(),
+              "Datei " + (dir_ / ("я" + longest)) + " kann nicht erstellt werden. " +
+                  SysErrorMessage(ENAMETOOLONG).Utf8());
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{longest});
+}
+
+// A colony file saved by the planner's own routine and killed at random
+// moments, on both roads to the file: it always holds one plan whole (or,
+// rewritten in place, the copy of the old one is there), and no stray file
+// stays in the player's folder.
+class KilledColonySave : public FileCommandsTest, public ::testing::WithParamInterface<SaveRoad> {};
+
+TEST_P(KilledColonySave, LosesNeitherPlan)
+{
+    EditedPlan();
+    // Two plans that differ in the internal reputation they carry.
+    const auto save = [](const std::string& file, int n) {
+        internalReputation = n % 2 ? 1000000 : 7;
+        SaveColony(FilePath::FromOsBytes(file));
+    };
+    std::array<std::string, 2> contents;
+    for (int n : {0, 1}) {
+        save(dir_ / "muster.tsrs", n);
+        contents[static_cast<size_t>(n)] = TempDir::Read(dir_ / "muster.tsrs");
+    }
+    ExpectNothingLostToKills(GetParam(), "plan.tsrs", contents, save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledColonySave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
 
 // ---------------------------------------------------------------- "Laden"
 

@@ -1,18 +1,26 @@
 // The platform layer's text, number, file-name and string-list routines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 
 #include "ChildProcess.h"
@@ -30,6 +38,39 @@ namespace {
 std::vector<AnsiString> Lines(std::initializer_list<const char*> items)
 {
     return std::vector<AnsiString>(items.begin(), items.end());
+}
+
+// Inside a child: from here on the file system keeps no unnamed files, as
+// an older kernel or some network file systems: opening one fails with
+// EOPNOTSUPP (a system-call filter answers for the file system).
+void ForbidUnnamedFiles()
+{
+#if defined(__x86_64__)
+    constexpr unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    throw ChildSkip{"no system-call filter for this machine here"};
+#endif
+    // The low half of openat's flags (little-endian); O_TMPFILE less the
+    // O_DIRECTORY it includes.
+    constexpr unsigned unnamed = O_TMPFILE & ~O_DIRECTORY;
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamed, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+        throw ChildSkip{"no system-call filter here"};
+    const int probe = open("/tmp", O_TMPFILE | O_WRONLY, 0600);
+    if (probe >= 0 || errno != EOPNOTSUPP) throw ChildSkip{"the filter does not take"};
 }
 
 // ---------------------------------------------------------------- StrToInt
@@ -480,10 +521,10 @@ TEST(StringList, FileNamesInAnyScriptReachTheFileSystemUnchanged)
     EXPECT_EQ(message.rfind("Datei " + (dir / "日本/иван.tsr") + " kann nicht geöffnet werden. ", 0), 0u) << message;
 }
 
-// A name that is no UTF-8 (an old Latin-1 file system) is read as it is.
-// Writing goes through Qt, which names files by text: such a name is
-// refused rather than written under another one.
-TEST(StringList, NameThatIsNoUtf8IsReadButNotWrittenUnderAnotherName)
+// A name that is no UTF-8 (an old Latin-1 file system) is read and written
+// under exactly its bytes: the save replaces that very file and makes no
+// other.
+TEST(StringList, NameThatIsNoUtf8IsReadAndWrittenUnderItsOwnName)
 {
     TempDir dir;
     const std::string latin1 = "Gr\xF6\xDF" "e.tsr";
@@ -493,13 +534,9 @@ TEST(StringList, NameThatIsNoUtf8IsReadButNotWrittenUnderAnotherName)
     EXPECT_EQ(list.Strings, Lines({"alt"}));
 
     list.Strings = Lines({"neu"});
-    const std::string message = MessageOf<EFCreateError>([&] { list.SaveToFile(dir.File(latin1)); }).Utf8();
-    EXPECT_EQ(message.rfind("Datei " + dir.Path() + "Gr\uFFFD\uFFFD" "e.tsr kann nicht erstellt werden. ", 0), 0u)
-        << message;
-    EXPECT_EQ(TempDir::Read(dir / latin1), "alt\r\n");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
-    EXPECT_EQ(entries, 1);
+    list.SaveToFile(dir.File(latin1));
+    EXPECT_EQ(TempDir::Read(dir / latin1), "neu\r\n");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{latin1});
 }
 
 TEST(StringList, IndexOutsideRaisesListIndexError)
@@ -674,6 +711,189 @@ INSTANTIATE_TEST_SUITE_P(
                                      }},
                       FailedSaveCase{"FileSizeLimit", EFBIG, [](const std::string&) { LimitFileSize(4096); }}),
     [](const ::testing::TestParamInfo<FailedSaveCase>& i) { return std::string(i.param.name); });
+
+// A save through a link replaces the file the link finally points to and
+// keeps the links; a link to a file not yet there makes that file. The
+// replacement keeps the permissions of the file it replaces; a new file
+// gets the usual ones. Links that go round in a circle name their reason.
+TEST(StringList, SaveThroughALinkReplacesTheFileItPointsTo)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    dir.Write("ziel.tsr", "alt\r\n");
+    chmod((dir / "ziel.tsr").c_str(), 0640);
+    fs::create_symlink("ziel.tsr", dir / "link.tsr");
+    fs::create_symlink(dir / "link.tsr", dir / "kette.tsr");
+    fs::create_directory(dir / "unter");
+    fs::create_symlink("unter/neu.tsr", dir / "offen.tsr");
+    fs::create_symlink("rund2.tsr", dir / "rund1.tsr");
+    fs::create_symlink("rund1.tsr", dir / "rund2.tsr");
+
+    TStringList list;
+    list.Add("neu");
+    list.SaveToFile(dir.File("kette.tsr"));
+    EXPECT_EQ(TempDir::Read(dir / "ziel.tsr"), "neu\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "kette.tsr"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.tsr"));
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "ziel.tsr").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    list.SaveToFile(dir.File("offen.tsr"));
+    EXPECT_EQ(TempDir::Read(dir / "unter/neu.tsr"), "neu\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "offen.tsr"));
+    const mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_EQ(stat((dir / "unter/neu.tsr").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { list.SaveToFile(dir.File("rund1.tsr")); }).Utf8(),
+              "Datei " + (dir / "rund1.tsr") + " kann nicht erstellt werden. " + SysErrorMessage(ELOOP).Utf8());
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"kette.tsr", "link.tsr", "offen.tsr", "rund1.tsr",
+                                                       "rund2.tsr", "unter", "ziel.tsr"}));
+}
+
+// Where the file system keeps no unnamed files (an older kernel, some
+// network file systems; here a filter on the system call makes it so), the
+// new content goes under a short temporary name beside the target: a save
+// still makes or replaces the file, also one of the longest name, keeps
+// its permissions, and one that fails leaves no temporary file.
+TEST(SaveWithoutUnnamedFiles, ReplacesTheFileAndLeavesNothingBehind)
+{
+    TempDir dir;
+    const std::string longest = LongestFileName();
+    const std::string old = dir.Write(longest, "alt\r\n");
+    chmod(old.c_str(), 0600);
+    const std::string large(8192, 'x');
+
+    const ChildOutcome outcome = RunInChild([&] {
+        ForbidUnnamedFiles();
+        WriteWholeFile(dir.File("neu.tsr"), "eins\r\n");
+        WriteWholeFile(dir.File(longest), "zwei\r\n");
+        LimitFileSize(4096);
+        return MessageOf<EFCreateError>([&] { WriteWholeFile(dir.File(longest), large); }).Utf8();
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "Datei " + old + " kann nicht erstellt werden. " + SysErrorMessage(EFBIG).Utf8());
+    EXPECT_EQ(TempDir::Read(dir / "neu.tsr"), "eins\r\n");
+    EXPECT_EQ(TempDir::Read(old), "zwei\r\n");
+    struct stat info {};
+    ASSERT_EQ(stat(old.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"neu.tsr", longest}));
+}
+
+// A rewrite in place first copies the old content into a fresh folder of
+// the player's cache (XDG_CACHE_HOME, here the test's own folder). The copy
+// goes once the file holds the new content or the old one again; a file
+// whose old content cannot be copied is not touched; and where putting the
+// old content back fails too, the message says where the copy lies.
+class InPlaceCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        chmod(dir.Path().c_str(), 0755);
+        std::filesystem::create_directory(folder);
+        std::filesystem::create_directory(cache);
+        GiveToOrdinaryUser(cache);
+    }
+    // The file "k.tsr" holding `bytes`, the ordinary user's, in a folder
+    // the ordinary user cannot write.
+    void ReadOnlyFolderWith(const std::string& bytes)
+    {
+        dir.Write("nurlesen/k.tsr", bytes);
+        GiveToOrdinaryUser(file);
+        chmod(folder.c_str(), 0555);
+    }
+    void TearDown() override { chmod(folder.c_str(), 0755); }
+
+    // In the child: the ordinary user, with the test's cache folder.
+    void BecomeThePlayer() const
+    {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    }
+    std::vector<std::string> FilesInTheCache() const
+    {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(cache))
+            if (e.is_regular_file()) files.push_back(e.path());
+        return files;
+    }
+
+    TempDir dir;
+    const std::string folder = dir / "nurlesen";
+    const std::string cache = dir / "cache";
+    const std::string file = dir / "nurlesen/k.tsr";
+};
+
+TEST_F(InPlaceCopy, GoesOnceTheFileHoldsTheNewContent)
+{
+    ReadOnlyFolderWith("alt\r\n");
+    const ChildOutcome outcome = RunInChild([&] {
+        BecomeThePlayer();
+        WriteWholeFile(FilePath::FromOsBytes(file), "neu\r\n");
+        return std::string("saved");
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+    EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + program_invocation_short_name)) << "nor its folder";
+}
+
+// The old file is larger than the file-size limit: no copy of it can be
+// written, so the save stops before touching it.
+TEST_F(InPlaceCopy, WithoutACopyTheFileIsNotTouched)
+{
+    const std::string old(8192, 'a');
+    ReadOnlyFolderWith(old);
+    const ChildOutcome outcome = RunInChild([&] {
+        BecomeThePlayer();
+        LimitFileSize(4096);
+        return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), "neu\r\n"); }).Utf8();
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EACCES).Utf8() +
+                                ". Der alte Inhalt lässt sich nicht in " + cache + "/" +
+                                program_invocation_short_name + " sichern: " + SysErrorMessage(EFBIG).Utf8());
+    EXPECT_EQ(TempDir::Read(file), old);
+    EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
+}
+
+// The file lies on a full file system (a small one of the child's own) and
+// its old content has a hole, which takes space only once written: the new
+// content stops part-way for want of space, and so does putting the old
+// content back.
+TEST_F(InPlaceCopy, WhenPuttingBackFailsTooTheMessageSaysWhereTheCopyLies)
+{
+    std::string old(1 << 20, '\0');
+    old.replace(old.size() - 5, 5, "alt\r\n");
+    const std::string bytes(1 << 20, 'n');
+    const ChildOutcome outcome = RunInChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0555") != 0)
+            throw ChildSkip{"no file system of its own to fill here"};
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 || pwrite(fd, "alt\r\n", 5, static_cast<off_t>(old.size() - 5)) != 5 || close(fd) != 0)
+            throw std::runtime_error("no old file");
+        GiveToOrdinaryUser(file);
+        BecomeThePlayer();
+        return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), bytes); }).Utf8();
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    const std::vector<std::string> copies = FilesInTheCache();
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string& copy = copies[0];
+    EXPECT_EQ(copy.rfind(cache + "/" + program_invocation_short_name + "/", 0), 0u) << copy;
+    EXPECT_EQ(std::filesystem::path(copy).filename(), "k.tsr");
+    EXPECT_TRUE(TempDir::Read(copy) == old) << "the copy holds the old content";
+    EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(ENOSPC).Utf8() +
+                                ". Der alte Inhalt liegt in " + copy + ".");
+}
 
 // The programs' start (which the test programs share) ignores SIGXFSZ, so
 // that a write past the file-size limit fails instead of ending them.

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "KilledSaves.h"
 #include "MouseInput.h"
 #include "PlannerWindowFixture.h"
 #include "ResidentMemory.h"
@@ -576,6 +577,25 @@ TEST_F(SideWindowsTest, SavingWritesIntoTheCurrentFolderOfTheMoment)
     LoadSettings(frmSet);
     EXPECT_EQ(internalReputation, 0) << "the file lies in the other folder";
 }
+
+// The settings file saved by "Speichern" and killed at random moments, on
+// both roads to the file (saves.tsr often lies beside a program installed
+// where the player may write only the file): it always holds one value
+// whole (or, rewritten in place, the copy of the old one is there), and no
+// stray file stays in the folder.
+class KilledSettingsSave : public SideWindowsTest, public ::testing::WithParamInterface<SaveRoad> {};
+
+TEST_P(KilledSettingsSave, LosesNeitherValue)
+{
+    const auto save = [](const std::string&, int n) {
+        frmSet->Edit1->SetText(n % 2 ? "-1000000" : "250");
+        frmSet->Button1Click(frmSet->Button1);
+    };
+    ExpectNothingLostToKills(GetParam(), "saves.tsr", {"250\r\n", "-1000000\r\n"}, save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledSettingsSave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
 
 TEST_F(SideWindowsTest, SavingReRunsThePeopleEvaluationOnlyWhenAPlanExists)
 {

@@ -1,0 +1,80 @@
+#include "FileSteps.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "SysUtils.h"
+#include "WholeFile.h"
+
+bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason)
+{
+    // Judged by the descriptor, so what is read is what was checked, even
+    // when the name is replaced meanwhile.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = SysErrorMessage(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        reason = SysErrorMessage(EISDIR);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
+        return false;
+    }
+    const auto tooLarge = [] {
+        return Format("Die Datei ist größer als %d MiB", {std::to_string(kMaxFileBytes / (1024 * 1024))});
+    };
+    if (info.st_size > kMaxFileBytes) {
+        reason = tooLarge();
+        return false;
+    }
+    // The size may have changed since; the bound holds for what is read.
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = SysErrorMessage(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        if (static_cast<std::int64_t>(bytes.size()) + n > kMaxFileBytes) {
+            reason = tooLarge();
+            return false;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+int WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return 0;
+}
+
+int SyncFile(int fd)
+{
+    // A file system that reserves space late (network, quotas) reports a
+    // full disk only here.
+    if (::fsync(fd) != 0 && errno != EINVAL) return errno;
+    return 0;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Valid()) ::fsync(fd.Get());
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Platform internal: a save into a folder that takes no new file (a shared
+// folder, saves.tsr beside a program installed by root) while the file
+// itself is writable. Such a file can only be rewritten where it lies, so
+// that a write cut short would leave it cut; its old content is therefore
+// first copied into a folder of the player's own, and only then is the
+// file touched.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "UnicodeString.h"
+
+// Rewrites the existing file at `path` (no link) with `bytes`. Nothing
+// when it succeeded; otherwise the reason. `refused` is the reason the
+// folder gave for taking no new file; it is the answer when the file's old
+// content cannot be read (then nothing is written). A write that fails
+// puts the old content back; should that fail too, the reason says where
+// the copy of the old content lies.
+std::optional<UnicodeString> RewriteInPlace(const std::string& path, std::string_view bytes,
+                                            const UnicodeString& refused);

@@ -1,0 +1,202 @@
+#pragma once
+// Kills a program's save at random moments and looks at what it left. A
+// child process saves one file over and over through the program's own
+// routine, alternating two contents, and is killed (SIGKILL) after a random
+// delay spread over about two saves, so that the kill falls on any moment
+// of a save. After each kill the file must hold one of the two contents
+// whole; where it was being rewritten in place, its old content must lie in
+// the copy under the cache folder instead. And the player's folder holds
+// nothing but the file.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+#include "platform/WholeFile.h"
+
+// How the save reaches the file: replacing it (the folder takes new files),
+// or rewriting it in place (only the file is writable, not its folder).
+enum class SaveRoad { Replace, InPlace };
+
+inline const char* NameOf(SaveRoad road) { return road == SaveRoad::Replace ? "Replace" : "InPlace"; }
+
+struct KilledSavesResult {
+    std::vector<std::string> faults;  // one line for each kill that lost something
+    int kills = 0;
+    int keptFromCopy = 0;  // killed while rewriting in place: the copy holds the old content
+};
+
+namespace killed_saves {
+
+inline std::vector<std::string> FilesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+        if (entry.is_regular_file()) files.push_back(entry.path().string());
+    return files;
+}
+
+// Waits up to ten seconds for the next byte from the child; false when
+// none comes (the child ended or hangs).
+inline bool NextTick(int fd, char& tick)
+{
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 10000) == 1 && read(fd, &tick, 1) == 1;
+}
+
+}  // namespace killed_saves
+
+// `save(file, n)` writes contents[n % 2] into `file` (a name in the current
+// folder, which is the file's folder) through the program's save routine;
+// it runs in the child, as the ordinary user when the test runs as root,
+// with XDG_CACHE_HOME pointing into the test's own folder.
+inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::string& name,
+                                                  const std::array<std::string, 2>& contents,
+                                                  const std::function<void(const std::string&, int)>& save,
+                                                  int kills = 30)
+{
+    namespace fs = std::filesystem;
+    KilledSavesResult result;
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "ordner";
+    const std::string cache = dir / "cache";
+    const std::string file = folder + "/" + name;
+    fs::create_directory(folder);
+    fs::create_directory(cache);
+    GiveToOrdinaryUser(cache);
+    GiveToOrdinaryUser(folder);
+
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < kills; ++round) {
+        chmod(folder.c_str(), 0755);
+        for (const std::string& left : killed_saves::FilesBelow(folder)) fs::remove(left);
+        for (const auto& entry : fs::directory_iterator(cache)) fs::remove_all(entry.path());
+        dir.Write("ordner/" + name, contents[0]);
+        GiveToOrdinaryUser(file);
+        chmod(file.c_str(), 0644);
+        if (road == SaveRoad::InPlace) chmod(folder.c_str(), 0555);
+
+        int ticks[2];
+        if (pipe(ticks) != 0) {
+            result.faults.push_back("no pipe");
+            break;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(ticks[0]);
+            try {
+                BecomeOrdinaryUser();
+                setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+                if (chdir(folder.c_str()) != 0) throw std::runtime_error("no folder");
+                for (int n = 1;; ++n) {
+                    save(name, n);
+                    if (write(ticks[1], ".", 1) != 1) _exit(1);
+                }
+            } catch (const ChildSkip& skip) {
+                const std::string text = "S" + skip.reason;
+                (void)!write(ticks[1], text.data(), text.size());
+            } catch (const std::exception& e) {
+                const std::string text = std::string("!") + e.what();
+                (void)!write(ticks[1], text.data(), text.size());
+            }
+            _exit(1);
+        }
+        close(ticks[1]);
+
+        // Two saves give the length of one; the kill falls anywhere within
+        // the next two.
+        char tick = 0;
+        bool running = child > 0 && killed_saves::NextTick(ticks[0], tick) && tick == '.';
+        const auto start = std::chrono::steady_clock::now();
+        running = running && killed_saves::NextTick(ticks[0], tick) && tick == '.';
+        if (running) {
+            using std::chrono::microseconds;
+            const auto cycle = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+            std::uniform_int_distribution<long long> delay(0, 2 * cycle.count());
+            std::this_thread::sleep_for(microseconds(delay(random)));
+        }
+        if (child > 0) kill(child, SIGKILL);
+        int status = 0;
+        if (child > 0) waitpid(child, &status, 0);
+        std::string said(1, tick);
+        for (char buffer[512]; ;) {
+            const ssize_t n = read(ticks[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            said.append(buffer, static_cast<size_t>(n));
+        }
+        close(ticks[0]);
+        if (!running) {
+            const size_t text = said.find_first_of("S!");
+            if (text != std::string::npos && said[text] == 'S') {
+                result.faults.clear();
+                result.faults.push_back("skip: " + said.substr(text + 1));
+                return result;
+            }
+            result.faults.push_back("the child did not save twice: " + said);
+            break;
+        }
+        ++result.kills;
+        chmod(folder.c_str(), 0755);
+
+        // A kill during the last steps of a save leaves them to a process
+        // of their own, which may still be at work for a moment.
+        const auto others = [&] {
+            std::vector<std::string> found;
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string() != name) found.push_back(entry.path().string());
+            return found;
+        };
+        for (int wait = 0; wait < 200 && !others().empty(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string now = TempDir::Read(file);
+        const bool whole = now == contents[0] || now == contents[1];
+        const std::vector<std::string> copies = killed_saves::FilesBelow(cache);
+        std::string fault;
+        if (!whole) {
+            if (road == SaveRoad::InPlace && copies.size() == 1 &&
+                (TempDir::Read(copies[0]) == contents[0] || TempDir::Read(copies[0]) == contents[1]))
+                ++result.keptFromCopy;
+            else
+                fault = "the file holds " + std::to_string(now.size()) + " bytes of neither content, " +
+                        std::to_string(copies.size()) + " copies";
+        }
+        for (const std::string& stray : others())
+            fault += " a stray file " + fs::path(stray).filename().string() + " of " +
+                     std::to_string(TempDir::Read(stray).size()) + " bytes";
+        if (!fault.empty()) result.faults.push_back("kill " + std::to_string(round) + ":" + fault);
+    }
+    chmod(folder.c_str(), 0755);
+    return result;
+}
+
+// Runs the kills and reports what they found as the test's failures.
+inline void ExpectNothingLostToKills(SaveRoad road, const std::string& name, const std::array<std::string, 2>& contents,
+                                     const std::function<void(const std::string&, int)>& save)
+{
+    ASSERT_NE(contents[0], contents[1]);
+    const KilledSavesResult result = KillSavesAtRandomMoments(road, name, contents, save);
+    if (result.faults.size() == 1 && result.faults[0].rfind("skip: ", 0) == 0) GTEST_SKIP() << result.faults[0];
+    for (const std::string& fault : result.faults) ADD_FAILURE() << fault;
+    EXPECT_GE(result.kills, 30);
+    std::cout << NameOf(road) << ": " << result.kills << " kills, " << result.keptFromCopy
+              << " while rewriting in place\n";
+}
