@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -930,6 +932,110 @@ TEST_F(MenuColumns, DisabledItemIsNeitherHighlightedNorChosen)
     PressKey(shown, Qt::Key_Escape);
     EXPECT_EQ(OpenMenu(), nullptr);
     EXPECT_TRUE(chosen.empty());
+}
+
+// Assistive technology reads the items in columns as those of any menu:
+// each cell one child, with its name, role, state and place, and chooses
+// them as a click does.
+TEST_F(MenuColumns, AssistiveTechnologyReadsAndChoosesTheItems)
+{
+    items[1]->SetCaption(Ansi("W&üstenplanet && Co"));
+    items[2]->SetEnabled(false);
+    items[4]->SetChecked(true);
+    AddItem(neu, "-");
+    TMenuItem* last = AddItem(neu, "Letzter");
+    QMenu* shown = ClickMenuTitle(form, "Neu");
+    ASSERT_NE(shown, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    ASSERT_NE(menu->parent(), nullptr);
+    EXPECT_EQ(menu->parent()->text(QAccessible::Name), "Neu");
+    EXPECT_EQ(menu->parent()->object(), Bar()->actions().at(0));
+
+    struct Row {
+        TMenuItem* item;  // null: the separator
+        QString name;
+        bool enabled, checked;
+    };
+    const std::vector<Row> rows = {
+        {items[0], "Standardplanet", true, false},    {items[1], "Wüstenplanet & Co", true, false},
+        {items[2], "Felsplanet", false, false},       {items[3], "Kleines Asteroidenfeld", true, false},
+        {items[4], "Eisasteroid", true, true},        {nullptr, "", false, false},
+        {last, "Letzter", true, false},
+    };
+    const std::vector<TMenuCell> cells = MenuBarCells(form, neu);
+    ASSERT_EQ(menu->childCount(), static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Row& row = rows[i];
+        QAccessibleInterface* child = menu->child(static_cast<int>(i));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->parent(), menu);
+        EXPECT_EQ(menu->indexOfChild(child), static_cast<int>(i));
+        EXPECT_EQ(child->role(), row.item ? QAccessible::MenuItem : QAccessible::Separator);
+        EXPECT_EQ(child->text(QAccessible::Name), row.name);
+        const QAccessible::State state = child->state();
+        EXPECT_EQ(state.disabled, !row.enabled);
+        EXPECT_EQ(state.focusable, row.enabled);
+        EXPECT_FALSE(state.focused) << "nothing highlighted yet";
+        EXPECT_EQ(state.checked, row.checked);
+        EXPECT_FALSE(state.invisible);
+        ASSERT_NE(child->actionInterface(), nullptr);
+        EXPECT_EQ(child->actionInterface()->actionNames(),
+                  row.item ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList());
+        if (!row.item) continue;
+        const TMenuCell* cell = CellOf(cells, row.item);
+        ASSERT_NE(cell, nullptr);
+        const QRect place(shown->mapToGlobal(QPoint(cell->Left, cell->Top)), QSize(cell->Width, cell->Height));
+        EXPECT_EQ(child->rect(), place);
+        EXPECT_EQ(menu->childAt(place.center().x(), place.center().y()), child);
+    }
+    const QRect line = menu->child(5)->rect();
+    EXPECT_EQ(menu->childAt(line.center().x(), line.center().y()), nullptr) << "a separator is no target";
+    EXPECT_EQ(menu->child(1)->text(QAccessible::Accelerator),
+              QKeySequence(Qt::ALT | Qt::Key_Udiaeresis).toString(QKeySequence::NativeText));
+
+    // The highlight is the focus; a disabled item is passed over.
+    PressKey(shown, Qt::Key_Down);
+    PressKey(shown, Qt::Key_Down);
+    PressKey(shown, Qt::Key_Down);
+    EXPECT_TRUE(menu->child(3)->state().focused);
+    EXPECT_FALSE(menu->child(0)->state().focused);
+    EXPECT_EQ(menu->focusChild(), menu->child(3));
+
+    // Pressing a disabled item does nothing; pressing one closes the menu
+    // first, then runs the item.
+    menu->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(OpenMenu(), shown);
+    bool openWhileRunning = true;
+    items[4]->OnClick = [&](TObject* sender) {
+        openWhileRunning = OpenMenu() != nullptr || Bar()->activeAction() != nullptr;
+        chosen.push_back(static_cast<TMenuItem*>(sender));
+    };
+    menu->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(chosen, (std::vector<TMenuItem*>{items[4]}));
+    EXPECT_FALSE(openWhileRunning);
+    EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+// Menus without columns keep the interface Qt gives menus: one child per
+// action of the menu itself.
+TEST_F(Menus, PlainMenuKeepsQtsOwnAccessibility)
+{
+    AddItem(laden, "Alphabetische Sortierung");
+    AddItem(laden, "-");
+    AddItem(laden, "Einstellungen");
+    QMenu* shown = ClickMenuTitle(form, "Laden");
+    ASSERT_NE(shown, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->childCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(menu->child(i)->object(), shown->actions().at(i));
+    EXPECT_EQ(menu->child(1)->role(), QAccessible::Separator);
+    EXPECT_EQ(menu->child(2)->text(QAccessible::Name), "Einstellungen");
+    PressKey(shown, Qt::Key_Escape);
 }
 
 TEST_F(Menus, ChoosingAnItemRunsItsHandlerAndKeepsItsCheckMark)
