@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
@@ -1192,6 +1193,109 @@ TEST_F(Widgets, BoxesShowNamesInAnyScriptAsTyped)
         EXPECT_EQ(box.text, texts[i]);
         EXPECT_EQ(box.buttons, std::set<std::string>{"OK"});
     }
+}
+
+// What a real box showed: where it stood and what it reported.
+struct BoxOnScreen {
+    bool shown = false;
+    QRect screen;          // available to windows
+    QRect frame;           // the box with its frame
+    QSize size;            // without it
+    std::vector<QRect> buttons;  // on the screen
+    bool roomy = true;     // every label has the room it asks for
+    QString text;       // as the box reports it
+    QString shownText;  // as the label showing it reports it
+    QImage picture;
+};
+
+BoxOnScreen ShowAndRead(const std::function<void()>& show)
+{
+    BoxOnScreen seen;
+    OnNextModal<QMessageBox> watch([&](QMessageBox* box) {
+        seen.screen = box->screen()->availableGeometry();
+        seen.frame = box->frameGeometry();
+        seen.size = box->size();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons.emplace_back(button->mapToGlobal(QPoint(0, 0)), button->size());
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->isVisible()) continue;
+            seen.roomy = seen.roomy && label->minimumSizeHint().width() <= label->width() &&
+                         (!label->hasHeightForWidth() || label->heightForWidth(label->width()) <= label->height());
+        }
+        seen.text = box->text();
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) seen.shownText = label->text();
+        seen.picture = box->grab().toImage();
+        box->reject();
+    });
+    UiScript::Disable();
+    show();
+    UiScript::Enable();
+    seen.shown = watch.Answered();
+    return seen;
+}
+
+// A file name as long as a file system allows, with nowhere to break: the
+// box stays on the screen with its buttons, the name breaks anywhere so
+// that every label has the room it needs, and the box and the label that
+// shows the text still report it as given. Every kind of box of the layer
+// does so.
+TEST_F(Widgets, BoxWithTheLongestFileNameStaysOnTheScreen)
+{
+    const std::string name = "/tmp/" + std::string(250, 'n') + ".tsrs";  // a 255-byte name in /tmp
+    const FilePath file = FilePath::FromOsBytes(name);
+    const std::vector<std::function<void()>> boxes = {
+        [&] { ShowMessage(Format("Screenshot konnte nicht gespeichert werden! (%s)", {file})); },
+        [&] { MessageBox(Format("Datei %s überschreiben?", {file}), "Warnung", MB_YESNO); },
+        [&] { Application->ShowException(EFOpenError(Format("Datei %s kann nicht geöffnet werden.", {file}))); },
+    };
+    const std::vector<std::string> texts = {
+        "Screenshot konnte nicht gespeichert werden! (" + name + ")",
+        "Datei " + name + " überschreiben?",
+        "Datei " + name + " kann nicht geöffnet werden.",
+    };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BoxOnScreen box = ShowAndRead(boxes[i]);
+        ASSERT_TRUE(box.shown);
+        EXPECT_LE(box.frame.width(), box.screen.width());
+        EXPECT_TRUE(box.screen.contains(box.frame)) << "frame " << box.frame.x() << "," << box.frame.y() << " "
+                                                    << box.frame.width() << "x" << box.frame.height();
+        ASSERT_FALSE(box.buttons.empty());
+        for (const QRect& button : box.buttons) EXPECT_TRUE(box.screen.contains(button));
+        EXPECT_TRUE(box.roomy);
+        EXPECT_EQ(box.text.toStdString(), texts[i]);
+        EXPECT_EQ(box.shownText.toStdString(), texts[i]);
+    }
+}
+
+// A short text, and one Qt wraps between its words, look exactly as in
+// Qt's own box; text that looks like markup shows as typed.
+TEST_F(Widgets, BoxesWithOrdinaryTextsLookAsQtsOwn)
+{
+    const std::vector<QString> texts = {
+        "Ungültige Datei!",
+        QString("Alle nichtgespeicherten Änderungen gehen verloren, wirklich fortsetzen? ").repeated(8),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const BoxOnScreen ours = ShowAndRead([&] { ShowMessage(UnicodeString::FromUtf8(text.toStdString())); });
+        const BoxOnScreen qts = ShowAndRead([&] {
+            QMessageBox box(QMessageBox::NoIcon, "Testprogramm", text, QMessageBox::Ok);
+            box.exec();
+        });
+        ASSERT_TRUE(ours.shown);
+        ASSERT_TRUE(qts.shown);
+        EXPECT_EQ(ours.size, qts.size);
+        EXPECT_TRUE(ours.picture == qts.picture);
+    }
+    const BoxOnScreen markup = ShowAndRead([] { ShowMessage("Datei <b>fett</b>.tsrs"); });
+    const BoxOnScreen typed = ShowAndRead([] {
+        QMessageBox box(QMessageBox::NoIcon, "Testprogramm", "Datei <b>fett</b>.tsrs", QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
+    EXPECT_TRUE(markup.picture == typed.picture);
 }
 
 TEST_F(Widgets, PopupMenuTakesTheQueuedPathThroughTheItemTree)
