@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Dialogs.h"
+#include "FittingMessageBox.h"
 #include "Forms.h"
 #include "QtGlue.h"
 
@@ -99,8 +100,8 @@ void TApplication::ShowException(const Exception& e)
         std::fprintf(stderr, "%s: %s\n", ToUtf8(Title).c_str(), e.Message.Utf8().c_str());
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStr(Title), QTextLines(e.Message), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    FittingMessageBox box(QMessageBox::Critical, QStr(Title), QTextLines(e.Message), QMessageBox::Ok,
+                          QApplication::activeWindow());
     box.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "FittingMessageBox.h"
 #include "Forms.h"
 #include "QtGlue.h"
 
@@ -90,8 +91,8 @@ int MessageBox(const UnicodeString& text, const AnsiString& caption, int flags)
         return answer;
     }
     if (!CanShow()) return yesNo ? IDNO : IDOK;
-    QMessageBox box((flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon, QStr(caption),
-                    QTextLines(text), QMessageBox::NoButton, QApplication::activeWindow());
+    FittingMessageBox box((flags & MB_ICONERROR) ? QMessageBox::Critical : QMessageBox::NoIcon, QStr(caption),
+                          QTextLines(text), QMessageBox::NoButton, QApplication::activeWindow());
     if (!yesNo) {
         box.addButton(QMessageBox::Ok);
         box.exec();
@@ -109,8 +110,8 @@ void ShowMessage(const UnicodeString& text)
 {
     UiScript::Record("ShowMessage", Application->Title, text);
     if (UiScript::Enabled() || !CanShow()) return;
-    QMessageBox box(QMessageBox::NoIcon, QStr(Application->Title), QTextLines(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    FittingMessageBox box(QMessageBox::NoIcon, QStr(Application->Title), QTextLines(text), QMessageBox::Ok,
+                          QApplication::activeWindow());
     box.exec();
 }
 

@@ -2,26 +2,19 @@
 #include "Menus.h"
 
 #include <QAction>
-#include <QActionEvent>
-#include <QCoreApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionMenuItem>
 #include <QVariant>
-#include <QWidgetAction>
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "MenuColumns.h"
 #include "QtGlue.h"
 
 namespace {
@@ -155,330 +148,6 @@ TMenuItem* ItemOf(const QAction* action)
 
 namespace {
 
-// The items of a menu that holds a column break. A Qt menu lays its items
-// out in one column, so they stand in this one widget of the menu instead,
-// which lays them out column by column with a bar between the columns and
-// draws, highlights and chooses them the way the menu does its own. The
-// menu still opens, closes and hands on the keys it does not need here
-// (Escape, Left and Right at the outer columns) to the menu bar.
-class MenuColumns : public QWidget {
-public:
-    struct Cell {
-        QAction* action;  // null: a separator line
-        int column;
-        QRect rect;  // in this widget
-    };
-
-    explicit MenuColumns(QMenu* menu) : menu_(menu), holder_(new QWidgetAction(menu))
-    {
-        setMouseTracking(true);
-        // The keys stay with the menu, which hands them to KeyPress.
-        setFocusPolicy(Qt::NoFocus);
-        holder_->setDefaultWidget(this);
-        menu->installEventFilter(this);
-        // The menu makes the holder its current action when it opens from
-        // the keyboard: the first item gets highlighted then.
-        QObject::connect(holder_, &QAction::hovered, this, [this] {
-            if (current_ < 0) Highlight(Next(-1, +1));
-        });
-    }
-
-    QAction* AddItem(const QString& text, bool newColumn)
-    {
-        if (newColumn && !cells_.empty() && cells_.back().column == column_) ++column_;
-        auto* action = new QAction(text, this);
-        addAction(action);
-        QObject::connect(action, &QAction::changed, this, [this] { Relayout(); });
-        cells_.push_back({action, column_, QRect()});
-        return action;
-    }
-    void AddSeparator() { cells_.push_back({nullptr, column_, QRect()}); }
-    // Puts the laid-out items into the menu.
-    void Install() { menu_->addAction(holder_); }
-
-    const std::vector<Cell>& Cells() const
-    {
-        Layout();
-        return cells_;
-    }
-
-    QSize sizeHint() const override
-    {
-        Layout();
-        return size_;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        Layout();
-        QPainter painter(this);
-        QStyle* style = menu_->style();
-        for (size_t i = 0; i < cells_.size(); ++i) {
-            const QStyleOptionMenuItem option = Option(cells_[i], static_cast<int>(i) == current_);
-            style->drawControl(QStyle::CE_MenuItem, &option, &painter, menu_);
-        }
-        for (int x : bars_) {
-            // An etched line, like the menu's separators but upright.
-            painter.setPen(menu_->palette().color(QPalette::Dark));
-            painter.drawLine(x, 0, x, height() - 1);
-            painter.setPen(menu_->palette().color(QPalette::Light));
-            painter.drawLine(x + 1, 0, x + 1, height() - 1);
-        }
-    }
-
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        if (e->buttons()) pressed_ = true;
-        Highlight(Choosable(CellAt(e->position().toPoint())));
-    }
-    // As in the menu itself: a release chooses only after a press or a drag
-    // inside, never the release of the click that opened the menu.
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        pressed_ = true;
-        Highlight(Choosable(CellAt(e->position().toPoint())));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        const bool pressed = pressed_;
-        pressed_ = false;
-        const int index = Choosable(CellAt(e->position().toPoint()));
-        if (pressed && index >= 0) Choose(index);
-    }
-    void leaveEvent(QEvent*) override { Highlight(-1); }
-    void hideEvent(QHideEvent*) override
-    {
-        current_ = -1;
-        pressed_ = false;
-    }
-
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched == menu_ && e->type() == QEvent::KeyPress && menu_->isVisible())
-            return KeyPress(static_cast<QKeyEvent*>(e));
-        return false;
-    }
-
-private:
-    // Up and Down walk the items in their order, Left and Right go to the
-    // item at the same height in the neighbouring column; Return, Enter
-    // (and Space where the style says so) choose. Everything else, and
-    // Left or Right with no column to go to, is the menu's.
-    bool KeyPress(QKeyEvent* e)
-    {
-        switch (e->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Tab:
-            Highlight(Next(current_, +1));
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Backtab:
-            Highlight(Next(current_, -1));
-            return true;
-        case Qt::Key_Left:
-        case Qt::Key_Right: {
-            const int index = Beside(current_, e->key() == Qt::Key_Right ? +1 : -1);
-            if (index < 0) return false;
-            Highlight(index);
-            return true;
-        }
-        case Qt::Key_Space:
-            if (!menu_->style()->styleHint(QStyle::SH_Menu_SpaceActivatesItem, nullptr, menu_)) return false;
-            [[fallthrough]];
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (current_ >= 0) Choose(current_);
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    // The menu closes itself (and the menus and the bar it came from) when
-    // its holder fires, as for an item of its own; only then does the item
-    // run, so what it opens finds no menu in its way.
-    void Choose(int index)
-    {
-        QPointer<QAction> chosen = cells_[static_cast<size_t>(index)].action;
-        holder_->trigger();
-        if (chosen) chosen->trigger();
-    }
-
-    bool Selectable(int index) const
-    {
-        if (index < 0) return false;
-        const QAction* action = cells_[static_cast<size_t>(index)].action;
-        return action && (action->isEnabled() ||
-                          menu_->style()->styleHint(QStyle::SH_Menu_AllowActiveAndDisabled, nullptr, menu_));
-    }
-    int Choosable(int index) const { return Selectable(index) ? index : -1; }
-
-    // The next selectable item after `from` in the direction, round the end
-    // where the style wraps; -1 starts before the first (or after the last).
-    int Next(int from, int step) const
-    {
-        const int count = static_cast<int>(cells_.size());
-        const bool wrap = menu_->style()->styleHint(QStyle::SH_Menu_SelectionWrap, nullptr, menu_);
-        int index = from < 0 ? (step > 0 ? -1 : count) : from;
-        for (int n = 0; n < count; ++n) {
-            index += step;
-            if (index < 0 || index >= count) {
-                if (!wrap && from >= 0) return from;
-                index = step > 0 ? 0 : count - 1;
-            }
-            if (Selectable(index)) return index;
-        }
-        return from;
-    }
-
-    // The selectable item of the next column in the direction whose middle
-    // lies nearest to the height of `from`; -1 when there is none.
-    int Beside(int from, int step) const
-    {
-        if (from < 0) return -1;
-        Layout();
-        const Cell& here = cells_[static_cast<size_t>(from)];
-        for (int column = here.column + step; column >= 0 && column <= column_; column += step) {
-            int best = -1;
-            for (size_t i = 0; i < cells_.size(); ++i) {
-                if (cells_[i].column != column || !Selectable(static_cast<int>(i))) continue;
-                const int distance = std::abs(cells_[i].rect.center().y() - here.rect.center().y());
-                if (best < 0 || distance < std::abs(cells_[static_cast<size_t>(best)].rect.center().y() -
-                                                    here.rect.center().y()))
-                    best = static_cast<int>(i);
-            }
-            if (best >= 0) return best;
-        }
-        return -1;
-    }
-
-    int CellAt(QPoint at) const
-    {
-        Layout();
-        for (size_t i = 0; i < cells_.size(); ++i)
-            if (cells_[i].rect.contains(at)) return static_cast<int>(i);
-        return -1;
-    }
-
-    void Highlight(int index)
-    {
-        if (index == current_) return;
-        current_ = index;
-        update();
-    }
-
-    // An item changed (its check mark after a choice): the menu measures
-    // its holder again, as it does for a change of its own actions.
-    void Relayout()
-    {
-        dirty_ = true;
-        QActionEvent changed(QEvent::ActionChanged, holder_);
-        QCoreApplication::sendEvent(menu_, &changed);
-        update();
-    }
-
-    // What the style needs to draw or measure a cell, filled as the menu
-    // fills it for its own items.
-    QStyleOptionMenuItem Option(const Cell& cell, bool selected) const
-    {
-        QStyleOptionMenuItem option;
-        option.initFrom(menu_);
-        option.palette = menu_->palette();
-        option.state = QStyle::State_None;
-        if (menu_->window()->isActiveWindow()) option.state |= QStyle::State_Active;
-        const QAction* action = cell.action;
-        if (menu_->isEnabled() && (!action || action->isEnabled()))
-            option.state |= QStyle::State_Enabled;
-        else
-            option.palette.setCurrentColorGroup(QPalette::Disabled);
-        option.font = action ? action->font().resolve(menu_->font()) : menu_->font();
-        option.fontMetrics = QFontMetrics(option.font);
-        if (selected) option.state |= QStyle::State_Selected;
-        option.menuHasCheckableItems = checkable_;
-        option.checkType = action && action->isCheckable() ? QStyleOptionMenuItem::NonExclusive
-                                                           : QStyleOptionMenuItem::NotCheckable;
-        option.checked = action && action->isChecked();
-        option.menuItemType = action ? QStyleOptionMenuItem::Normal : QStyleOptionMenuItem::Separator;
-        if (action) {
-            option.icon = action->icon();
-            option.text = action->text();
-        }
-        option.reservedShortcutWidth = 0;
-        option.maxIconWidth = maxIconWidth_;
-        option.menuRect = menu_->rect();
-        option.rect = cell.rect;
-        return option;
-    }
-
-    // Each column as wide as its widest item, the columns side by side,
-    // each with its items from the top; the bar takes a gap between them.
-    void Layout() const
-    {
-        if (!dirty_) return;
-        dirty_ = false;
-        QStyle* style = menu_->style();
-        const int icon = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu_);
-        maxIconWidth_ = 0;
-        checkable_ = false;
-        for (const Cell& cell : cells_) {
-            if (!cell.action) continue;
-            checkable_ = checkable_ || cell.action->isCheckable();
-            if (!cell.action->icon().isNull()) maxIconWidth_ = icon + 4;
-        }
-        std::vector<QSize> sizes;
-        std::vector<int> widths(static_cast<size_t>(column_ + 1), 0);
-        for (const Cell& cell : cells_) {
-            const QStyleOptionMenuItem option = Option(cell, false);
-            QSize size(2, 2);
-            if (cell.action) {
-                const QFontMetrics& fm = option.fontMetrics;
-                size = QSize(fm.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, option.text).width(),
-                             std::max(fm.height(), menu_->fontMetrics().height()));
-                if (!option.icon.isNull()) size.setHeight(std::max(size.height(), icon));
-            }
-            size = style->sizeFromContents(QStyle::CT_MenuItem, &option, size, menu_);
-            sizes.push_back(size);
-            int& width = widths[static_cast<size_t>(cell.column)];
-            width = std::max(width, size.width());
-        }
-        const int gap = 2 * std::max(style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu_), 2) + 2;
-        bars_.clear();
-        int x = 0, bottom = 0, y = 0, column = 0;
-        for (size_t i = 0; i < cells_.size(); ++i) {
-            if (cells_[i].column != column) {
-                x += widths[static_cast<size_t>(column)];
-                bars_.push_back(x + gap / 2 - 1);
-                x += gap;
-                y = 0;
-                column = cells_[i].column;
-            }
-            cells_[i].rect = QRect(x, y, widths[static_cast<size_t>(column)], sizes[i].height());
-            y += sizes[i].height();
-            bottom = std::max(bottom, y);
-        }
-        size_ = QSize(cells_.empty() ? 0 : x + widths[static_cast<size_t>(column)], bottom);
-    }
-
-    QMenu* menu_;
-    QWidgetAction* holder_;
-    mutable std::vector<Cell> cells_;
-    mutable std::vector<int> bars_;  // x of each bar
-    mutable QSize size_;
-    mutable int maxIconWidth_ = 0;
-    mutable bool checkable_ = false;
-    mutable bool dirty_ = true;
-    int column_ = 0;  // the column items are added to
-    int current_ = -1;
-    bool pressed_ = false;
-};
-
-MenuColumns* ColumnsOf(const QAction* action)
-{
-    const auto* holder = qobject_cast<const QWidgetAction*>(action);
-    return holder ? dynamic_cast<MenuColumns*>(holder->defaultWidget()) : nullptr;
-}
-
 // Runs `visit` on every action of the menu tree that an item can be chosen
 // through: the menus' own, those of submenus and those laid out in columns.
 template <class Visit>
@@ -508,9 +177,20 @@ bool WantsColumns(const TMenuItem* parent)
     return breaks;
 }
 
-void Fill(QMenu* menu, TMenuItem* parent, const TImageList* images, bool columnsAllowed)
+// An empty menu for the items below `parent`, one that lays them out in
+// columns where they ask for it.
+QMenu* NewMenu(const QString& title, const TMenuItem* parent, QWidget* owner)
 {
-    MenuColumns* columns = columnsAllowed && WantsColumns(parent) ? new MenuColumns(menu) : nullptr;
+    if (WantsColumns(parent)) return new ColumnsMenu(title, owner);
+    return new QMenu(title, owner);
+}
+
+// A caption "-" is a separator line; a bar break starts a new column.
+// Every action carries its TMenuItem (ItemOf).
+void Fill(QMenu* menu, TMenuItem* parent, const TImageList* images)
+{
+    const auto* columnsMenu = qobject_cast<ColumnsMenu*>(menu);
+    MenuColumns* columns = columnsMenu ? columnsMenu->Columns() : nullptr;
     for (int i = 0; i < parent->Count(); ++i) {
         TMenuItem* item = parent->Items(i);
         if (item->Caption() == "-") {
@@ -524,8 +204,9 @@ void Fill(QMenu* menu, TMenuItem* parent, const TImageList* images, bool columns
         if (breaks && !columns && !menu->actions().isEmpty()) menu->addSeparator();
         QAction* action;
         if (item->Count() > 0) {
-            QMenu* sub = menu->addMenu(QStr(item->Caption()));
-            Fill(sub, item, images, true);
+            QMenu* sub = NewMenu(QStr(item->Caption()), item, menu);
+            menu->addMenu(sub);
+            Fill(sub, item, images);
             action = sub->menuAction();
         } else if (columns) {
             action = columns->AddItem(QStr(item->Caption()), breaks);
@@ -544,13 +225,6 @@ void Fill(QMenu* menu, TMenuItem* parent, const TImageList* images, bool columns
     }
     if (columns) columns->Install();
 }
-
-}  // namespace
-
-// A caption "-" is a separator line; a bar break starts a new column.
-void FillQMenu(QMenu* menu, TMenuItem* parent, const TImageList* images) { Fill(menu, parent, images, true); }
-
-namespace {
 
 const char* const kGenerated = "orvalisMenuGeneration";
 
@@ -593,7 +267,7 @@ void FillMenuBar(QMenuBar* bar, TMainMenu* menu)
     // The bar itself shows its items in one row: no columns there.
     auto* holder = new QMenu(bar);
     holder->setProperty(kGenerated, true);
-    Fill(holder, menu->Items(), menu->Images, false);
+    Fill(holder, menu->Items(), menu->Images);
     const QList<QAction*> top = holder->actions();
     for (QAction* action : top) bar->addAction(action);
     ConnectLeaves(bar, top, generation);
@@ -624,7 +298,7 @@ std::vector<TMenuCell> MenuBarCells(TForm* form, const TMenuItem* item)
         const QRect place = menu->actionGeometry(action);
         if (MenuColumns* columns = ColumnsOf(action)) {
             for (const MenuColumns::Cell& cell : columns->Cells())
-                if (cell.action) add(cell.action, cell.rect.translated(place.topLeft()));
+                add(cell.action, cell.rect.translated(place.topLeft()));
         } else if (!action->isSeparator()) {
             add(action, place);
         }
@@ -655,16 +329,16 @@ void TPopupMenu::Popup(int screenX, int screenY)
             if (chosen == Items()) chosen = nullptr;
         }
     } else {
-        QMenu menu;
-        FillQMenu(&menu, Items(), Images);
-        if (menu.actions().isEmpty()) return;
+        const std::unique_ptr<QMenu> menu(NewMenu(QString(), Items(), nullptr));
+        Fill(menu.get(), Items(), Images);
+        if (menu->actions().isEmpty()) return;
         // Items laid out in columns are no actions of the menu itself, so
         // exec() cannot name them: every item reports its own choice.
         TMenuItem* picked = nullptr;
-        ForEachLeaf(menu.actions(), [&](QAction* action) {
-            QObject::connect(action, &QAction::triggered, &menu, [&picked, action] { picked = ItemOf(action); });
+        ForEachLeaf(menu->actions(), [&](QAction* action) {
+            QObject::connect(action, &QAction::triggered, menu.get(), [&picked, action] { picked = ItemOf(action); });
         });
-        menu.exec(QPoint(screenX, screenY));
+        menu->exec(QPoint(screenX, screenY));
         // Timers run while the menu is open and may have rebuilt it.
         if (picked && Contains(Items(), picked)) chosen = picked;
     }

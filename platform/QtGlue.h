@@ -15,7 +15,6 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 
-class QMenu;
 class QMenuBar;
 class QWidget;
 class TMenuItem;
@@ -105,10 +104,7 @@ struct ControlLink {
     TControl* control = nullptr;
 };
 
-// Fills a Qt menu with the items below `parent` (sub-items become
-// submenus, a bar break starts a new column); every action carries its
-// TMenuItem (ItemOf).
-void FillQMenu(QMenu* menu, TMenuItem* parent, const TImageList* images);
+// The menu item that a Qt menu's action shows.
 TMenuItem* ItemOf(const class QAction* action);
 // Replaces the content of a form's menu bar by the items of `menu`.
 void FillMenuBar(QMenuBar* bar, TMainMenu* menu);

@@ -2,9 +2,12 @@
 // Both programs' "Neu" menu as the menu bar shows it: the seven planet
 // types on the left, the three asteroid fields in a second column on the
 // right, every item with its image, and a click on an item of the second
-// column starts a plan of its planet type.
+// column starts a plan of its planet type. Assistive technology reads the
+// ten items as those of any menu and chooses them too.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -35,6 +38,47 @@ void ExpectNewPlanMenuInTwoColumns(Form* form, const int& planetType)
     for (const auto& [item, type] : choices) {
         SCOPED_TRACE(type);
         ASSERT_NO_FATAL_FAILURE(ChooseByMouse(form, "Neu", form->Neu1, item));
+        EXPECT_EQ(planetType, type);
+    }
+}
+
+// `form` as above: the open "Neu" menu as assistive technology reads it,
+// its ten items in their order, and a choice through an item's press action.
+template <class Form>
+void ExpectNewPlanMenuReadByAssistiveTechnology(Form* form, const int& planetType)
+{
+    std::vector<QString> captions;
+    for (const std::vector<AnsiString>& column : NewPlanColumns())
+        for (const AnsiString& caption : column) captions.push_back(QString::fromStdString(ToUtf8(caption)));
+
+    QMenu* shown = ClickMenuTitle(form, "Neu");
+    ASSERT_NE(shown, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    ASSERT_EQ(menu->childCount(), static_cast<int>(captions.size()));
+    for (int i = 0; i < menu->childCount(); ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* item = menu->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), captions[static_cast<size_t>(i)]);
+        EXPECT_FALSE(item->state().disabled);
+        EXPECT_FALSE(item->state().invisible);
+    }
+    PressKey(shown, Qt::Key_Escape);
+
+    const std::pair<int, int> choices[] = {{8, 8}, {2, 2}};  // child, planet type
+    for (const auto& [index, type] : choices) {
+        SCOPED_TRACE(type);
+        shown = ClickMenuTitle(form, "Neu");
+        ASSERT_NE(shown, nullptr);
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(shown)->child(index);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->actionInterface(), nullptr);
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
+        EXPECT_EQ(OpenMenu(), nullptr) << "the menu closed";
         EXPECT_EQ(planetType, type);
     }
 }

@@ -337,6 +337,11 @@ TEST_F(DesignerWithImages, NeuShowsTheAsteroidFieldsInASecondColumn)
     EXPECT_TRUE(frmMain->Speichern1->Enabled());
 }
 
+TEST_F(DesignerWithImages, NeuReadsAsTenMenuItemsToAssistiveTechnology)
+{
+    ExpectNewPlanMenuReadByAssistiveTechnology(frmMain, actPlan.planetType);
+}
+
 // ================================================================= catalogue
 
 TEST_F(DesignerTest, ConstructorSetsStartValuesAndReadsFieldAndPlanetTypesOnly)

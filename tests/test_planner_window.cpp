@@ -280,6 +280,13 @@ TEST_F(MainWindow, NeuShowsTheAsteroidFieldsInASecondColumn)
     EXPECT_TRUE(frmMain->Speichern1->Enabled());
 }
 
+TEST_F(MainWindow, NeuReadsAsTenMenuItemsToAssistiveTechnology)
+{
+    frmMain->Show();
+    graphic.LoadImageLists();
+    ExpectNewPlanMenuReadByAssistiveTechnology(frmMain, actPlan.planetType);
+}
+
 TEST_F(MainWindow, EveryEventOfTheDesignIsBound)
 {
     TfrmMain* f = frmMain;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
@@ -932,6 +935,110 @@ TEST_F(MenuColumns, DisabledItemIsNeitherHighlightedNorChosen)
     EXPECT_TRUE(chosen.empty());
 }
 
+// Assistive technology reads the items in columns as those of any menu:
+// each cell one child, with its name, role, state and place, and chooses
+// them as a click does.
+TEST_F(MenuColumns, AssistiveTechnologyReadsAndChoosesTheItems)
+{
+    items[1]->SetCaption(Ansi("W&üstenplanet && Co"));
+    items[2]->SetEnabled(false);
+    items[4]->SetChecked(true);
+    AddItem(neu, "-");
+    TMenuItem* last = AddItem(neu, "Letzter");
+    QMenu* shown = ClickMenuTitle(form, "Neu");
+    ASSERT_NE(shown, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    ASSERT_NE(menu->parent(), nullptr);
+    EXPECT_EQ(menu->parent()->text(QAccessible::Name), "Neu");
+    EXPECT_EQ(menu->parent()->object(), Bar()->actions().at(0));
+
+    struct Row {
+        TMenuItem* item;  // null: the separator
+        QString name;
+        bool enabled, checked;
+    };
+    const std::vector<Row> rows = {
+        {items[0], "Standardplanet", true, false},    {items[1], "Wüstenplanet & Co", true, false},
+        {items[2], "Felsplanet", false, false},       {items[3], "Kleines Asteroidenfeld", true, false},
+        {items[4], "Eisasteroid", true, true},        {nullptr, "", false, false},
+        {last, "Letzter", true, false},
+    };
+    const std::vector<TMenuCell> cells = MenuBarCells(form, neu);
+    ASSERT_EQ(menu->childCount(), static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Row& row = rows[i];
+        QAccessibleInterface* child = menu->child(static_cast<int>(i));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->parent(), menu);
+        EXPECT_EQ(menu->indexOfChild(child), static_cast<int>(i));
+        EXPECT_EQ(child->role(), row.item ? QAccessible::MenuItem : QAccessible::Separator);
+        EXPECT_EQ(child->text(QAccessible::Name), row.name);
+        const QAccessible::State state = child->state();
+        EXPECT_EQ(state.disabled, !row.enabled);
+        EXPECT_EQ(state.focusable, row.enabled);
+        EXPECT_FALSE(state.focused) << "nothing highlighted yet";
+        EXPECT_EQ(state.checked, row.checked);
+        EXPECT_FALSE(state.invisible);
+        ASSERT_NE(child->actionInterface(), nullptr);
+        EXPECT_EQ(child->actionInterface()->actionNames(),
+                  row.item ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList());
+        if (!row.item) continue;
+        const TMenuCell* cell = CellOf(cells, row.item);
+        ASSERT_NE(cell, nullptr);
+        const QRect place(shown->mapToGlobal(QPoint(cell->Left, cell->Top)), QSize(cell->Width, cell->Height));
+        EXPECT_EQ(child->rect(), place);
+        EXPECT_EQ(menu->childAt(place.center().x(), place.center().y()), child);
+    }
+    const QRect line = menu->child(5)->rect();
+    EXPECT_EQ(menu->childAt(line.center().x(), line.center().y()), nullptr) << "a separator is no target";
+    EXPECT_EQ(menu->child(1)->text(QAccessible::Accelerator),
+              QKeySequence(Qt::ALT | Qt::Key_Udiaeresis).toString(QKeySequence::NativeText));
+
+    // The highlight is the focus; a disabled item is passed over.
+    PressKey(shown, Qt::Key_Down);
+    PressKey(shown, Qt::Key_Down);
+    PressKey(shown, Qt::Key_Down);
+    EXPECT_TRUE(menu->child(3)->state().focused);
+    EXPECT_FALSE(menu->child(0)->state().focused);
+    EXPECT_EQ(menu->focusChild(), menu->child(3));
+
+    // Pressing a disabled item does nothing; pressing one closes the menu
+    // first, then runs the item.
+    menu->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(OpenMenu(), shown);
+    bool openWhileRunning = true;
+    items[4]->OnClick = [&](TObject* sender) {
+        openWhileRunning = OpenMenu() != nullptr || Bar()->activeAction() != nullptr;
+        chosen.push_back(static_cast<TMenuItem*>(sender));
+    };
+    menu->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(chosen, (std::vector<TMenuItem*>{items[4]}));
+    EXPECT_FALSE(openWhileRunning);
+    EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+// Menus without columns keep the interface Qt gives menus: one child per
+// action of the menu itself.
+TEST_F(Menus, PlainMenuKeepsQtsOwnAccessibility)
+{
+    AddItem(laden, "Alphabetische Sortierung");
+    AddItem(laden, "-");
+    AddItem(laden, "Einstellungen");
+    QMenu* shown = ClickMenuTitle(form, "Laden");
+    ASSERT_NE(shown, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->childCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(menu->child(i)->object(), shown->actions().at(i));
+    EXPECT_EQ(menu->child(1)->role(), QAccessible::Separator);
+    EXPECT_EQ(menu->child(2)->text(QAccessible::Name), "Einstellungen");
+    PressKey(shown, Qt::Key_Escape);
+}
+
 TEST_F(Menus, ChoosingAnItemRunsItsHandlerAndKeepsItsCheckMark)
 {
     TMenuItem* sort = AddItem(laden, "Alphabetische Sortierung");
@@ -1086,6 +1193,109 @@ TEST_F(Widgets, BoxesShowNamesInAnyScriptAsTyped)
         EXPECT_EQ(box.text, texts[i]);
         EXPECT_EQ(box.buttons, std::set<std::string>{"OK"});
     }
+}
+
+// What a real box showed: where it stood and what it reported.
+struct BoxOnScreen {
+    bool shown = false;
+    QRect screen;          // available to windows
+    QRect frame;           // the box with its frame
+    QSize size;            // without it
+    std::vector<QRect> buttons;  // on the screen
+    bool roomy = true;     // every label has the room it asks for
+    QString text;       // as the box reports it
+    QString shownText;  // as the label showing it reports it
+    QImage picture;
+};
+
+BoxOnScreen ShowAndRead(const std::function<void()>& show)
+{
+    BoxOnScreen seen;
+    OnNextModal<QMessageBox> watch([&](QMessageBox* box) {
+        seen.screen = box->screen()->availableGeometry();
+        seen.frame = box->frameGeometry();
+        seen.size = box->size();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons.emplace_back(button->mapToGlobal(QPoint(0, 0)), button->size());
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->isVisible()) continue;
+            seen.roomy = seen.roomy && label->minimumSizeHint().width() <= label->width() &&
+                         (!label->hasHeightForWidth() || label->heightForWidth(label->width()) <= label->height());
+        }
+        seen.text = box->text();
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) seen.shownText = label->text();
+        seen.picture = box->grab().toImage();
+        box->reject();
+    });
+    UiScript::Disable();
+    show();
+    UiScript::Enable();
+    seen.shown = watch.Answered();
+    return seen;
+}
+
+// A file name as long as a file system allows, with nowhere to break: the
+// box stays on the screen with its buttons, the name breaks anywhere so
+// that every label has the room it needs, and the box and the label that
+// shows the text still report it as given. Every kind of box of the layer
+// does so.
+TEST_F(Widgets, BoxWithTheLongestFileNameStaysOnTheScreen)
+{
+    const std::string name = "/tmp/" + std::string(250, 'n') + ".tsrs";  // a 255-byte name in /tmp
+    const FilePath file = FilePath::FromOsBytes(name);
+    const std::vector<std::function<void()>> boxes = {
+        [&] { ShowMessage(Format("Screenshot konnte nicht gespeichert werden! (%s)", {file})); },
+        [&] { MessageBox(Format("Datei %s überschreiben?", {file}), "Warnung", MB_YESNO); },
+        [&] { Application->ShowException(EFOpenError(Format("Datei %s kann nicht geöffnet werden.", {file}))); },
+    };
+    const std::vector<std::string> texts = {
+        "Screenshot konnte nicht gespeichert werden! (" + name + ")",
+        "Datei " + name + " überschreiben?",
+        "Datei " + name + " kann nicht geöffnet werden.",
+    };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BoxOnScreen box = ShowAndRead(boxes[i]);
+        ASSERT_TRUE(box.shown);
+        EXPECT_LE(box.frame.width(), box.screen.width());
+        EXPECT_TRUE(box.screen.contains(box.frame)) << "frame " << box.frame.x() << "," << box.frame.y() << " "
+                                                    << box.frame.width() << "x" << box.frame.height();
+        ASSERT_FALSE(box.buttons.empty());
+        for (const QRect& button : box.buttons) EXPECT_TRUE(box.screen.contains(button));
+        EXPECT_TRUE(box.roomy);
+        EXPECT_EQ(box.text.toStdString(), texts[i]);
+        EXPECT_EQ(box.shownText.toStdString(), texts[i]);
+    }
+}
+
+// A short text, and one Qt wraps between its words, look exactly as in
+// Qt's own box; text that looks like markup shows as typed.
+TEST_F(Widgets, BoxesWithOrdinaryTextsLookAsQtsOwn)
+{
+    const std::vector<QString> texts = {
+        "Ungültige Datei!",
+        QString("Alle nichtgespeicherten Änderungen gehen verloren, wirklich fortsetzen? ").repeated(8),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const BoxOnScreen ours = ShowAndRead([&] { ShowMessage(UnicodeString::FromUtf8(text.toStdString())); });
+        const BoxOnScreen qts = ShowAndRead([&] {
+            QMessageBox box(QMessageBox::NoIcon, "Testprogramm", text, QMessageBox::Ok);
+            box.exec();
+        });
+        ASSERT_TRUE(ours.shown);
+        ASSERT_TRUE(qts.shown);
+        EXPECT_EQ(ours.size, qts.size);
+        EXPECT_TRUE(ours.picture == qts.picture);
+    }
+    const BoxOnScreen markup = ShowAndRead([] { ShowMessage("Datei <b>fett</b>.tsrs"); });
+    const BoxOnScreen typed = ShowAndRead([] {
+        QMessageBox box(QMessageBox::NoIcon, "Testprogramm", "Datei <b>fett</b>.tsrs", QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
+    EXPECT_TRUE(markup.picture == typed.picture);
 }
 
 TEST_F(Widgets, PopupMenuTakesTheQueuedPathThroughTheItemTree)
