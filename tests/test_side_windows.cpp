@@ -934,7 +934,7 @@ TEST_F(UpdateCheck, EndlessPageIsCutOffAndItsConnectionClosed)
 
     server.response = FakeUpdateServer::Unending("065\r\n");
     server.endless = true;
-    const long before = ResidentBytes();
+    const long before = HeldBytes();
     frmUpdate->Button1Click(frmUpdate->Button1);
 
     EXPECT_EQ(frmUpdate->Label1->Caption(), Newer());
@@ -942,7 +942,7 @@ TEST_F(UpdateCheck, EndlessPageIsCutOffAndItsConnectionClosed)
     EXPECT_TRUE(WaitFor([&] { return server.closedByClient == 1; }))
         << "the connection stays open; " << server.streamed << " bytes sent";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_LT(ResidentBytes() - before, 2L * 1024 * 1024) << server.streamed << " bytes sent";
+    EXPECT_LT(HeldBytes() - before, 2L * 1024 * 1024) << server.streamed << " bytes sent";
 }
 
 // Checks that end while the page still arrives (cut off at the cap, or
@@ -1039,7 +1039,7 @@ TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
         ClickButton(frmUpdate->Button1);
         EXPECT_EQ(frmUpdate->Label1->Caption(), check.expected) << "check " << n;
         // The first pair sets up what stays of the network layer.
-        if (n == 1) before = ResidentBytes();
+        if (n == 1) before = HeldBytes();
         QTimer::singleShot(check.pauseMs, [&, n] { click(n + 1); });
     };
     QTimer::singleShot(0, [&] { click(0); });
@@ -1057,7 +1057,7 @@ TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
         EXPECT_LT(s.ended - s.started, std::chrono::seconds(1)) << "endless page " << i;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_LT(ResidentBytes() - before, 2L * 1024 * 1024);
+    EXPECT_LT(HeldBytes() - before, 2L * 1024 * 1024);
 }
 
 // Without a configured host, or with anything but a host name, nothing is
