@@ -1,61 +1,151 @@
-// HTTP GET on Qt's network access, which works through the event loop.
+// HTTP GET on a socket of our own in the GUI thread, driven by the event
+// loop. Qt's own HTTP engine runs in a thread of its own on a socket that
+// it reads as long as data is waiting, so a server that never ends a chunk
+// size line keeps that thread from ever seeing an abort: its connection
+// stays open and its memory grows. Here every byte passes the response
+// reader, which bounds each part, and closing a connection is immediate.
 #include "HttpGet.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
+#include <QByteArray>
+#include <QObject>
+#include <QTcpSocket>
 #include <QUrl>
+#include <optional>
+#include <vector>
 
+#include "HttpResponse.h"
 #include "QtGlue.h"
 
 namespace {
 
 constexpr int kMaxRedirects = 3;
+constexpr int kDefaultPort = 80;
 
-// A refused redirect (to another server or scheme, or one too many) ends
-// the request without the page: to the caller that is like no server.
-bool IsRefusedRedirect(QNetworkReply::NetworkError error)
+// The statuses that send a client elsewhere.
+bool IsRedirectStatus(int status)
 {
-    return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
+    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
+}
+
+bool IsSameServer(const QUrl& from, const QUrl& to)
+{
+    return to.isValid() && to.scheme() == from.scheme() && to.host() == from.host() &&
+           to.port(kDefaultPort) == from.port(kDefaultPort);
+}
+
+QByteArray RequestFor(const QUrl& url)
+{
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty()) target = "/";
+    if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (url.port() != -1 && url.port() != kDefaultPort) host += ":" + QByteArray::number(url.port());
+    // The connection is for this one request.
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
 }
 
 }  // namespace
 
 struct THttpGet::Impl {
-    // Each fetcher has its own manager: destroying it stops the network
-    // thread it runs, so no request is still working in the background
-    // while the program exits.
-    std::unique_ptr<QNetworkAccessManager> manager;
-    QPointer<QNetworkReply> reply;
-    // Ours on `reply`, and only those: Qt's own connections from the reply
-    // to its network thread carry the abort to the socket.
-    OwnConnections replyConnections;
+    QUrl url;  // of the request under way, after the redirects followed
+    int redirectsLeft = 0;
+    std::unique_ptr<QTcpSocket> socket;
+    // Ours on `socket`; cut before it is closed, so nothing of it comes
+    // back.
+    OwnConnections socketConnections;
+    std::optional<HttpResponseReader> response;
+    // Sockets of ended requests, already closed. A request often ends
+    // inside a signal of its own socket, so the object cannot go at once;
+    // it goes on a queued call of `context`, which runs wherever events are
+    // processed (the wait of a check nested in a modal window included),
+    // unlike a deferred deletion.
+    std::vector<std::unique_ptr<QTcpSocket>> retired;
+    QObject context;
+    bool busy = false;
     bool answered = false;
     AnsiString text;
 
-    // Takes what has arrived, up to MaxBytes; the rest is never read.
-    void Take(QNetworkReply* from)
+    // Connects to the server of `to` and asks for its page.
+    void Open(const QUrl& to)
     {
-        const qint64 room = MaxBytes - static_cast<qint64>(text.size());
-        if (room <= 0) return;
-        const QByteArray bytes = from->read(room);
-        text.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+        Close();
+        url = to;
+        response.emplace(MaxBytes);
+        if (!url.isValid() || url.scheme() != "http" || url.host().isEmpty()) {
+            Finish(false);
+            return;
+        }
+        socket = std::make_unique<QTcpSocket>();
+        // The socket holds no more than a page's worth before it is read.
+        socket->setReadBufferSize(MaxBytes);
+        QTcpSocket* s = socket.get();
+        socketConnections.Keep(QObject::connect(s, &QTcpSocket::connected, s, [s, request = RequestFor(url)] {
+            s->write(request);
+        }));
+        socketConnections.Keep(QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Read(); }));
+        // A refused or broken connection, or its end after the answer.
+        socketConnections.Keep(QObject::connect(s, &QTcpSocket::errorOccurred, s, [this] { Ended(); }));
+        socketConnections.Keep(QObject::connect(s, &QTcpSocket::disconnected, s, [this] { Ended(); }));
+        s->connectToHost(url.host(), static_cast<quint16>(url.port(kDefaultPort)));
     }
 
-    // Forgets the running request without any of its signals coming back;
-    // a request still running is aborted, which closes its connection.
-    void Drop()
+    void Read()
     {
-        QNetworkReply* old = reply;
-        reply = nullptr;
-        replyConnections.CutAll();
-        if (!old) return;
-        old->abort();
-        // The network layer may still hold queued work for a reply it has
-        // just aborted; deleting it at once can let that work reach a freed
-        // object, so it goes when control is back in the event loop.
-        old->deleteLater();
+        QTcpSocket* const s = socket.get();
+        while (socket.get() == s && s->bytesAvailable() > 0) {
+            const QByteArray bytes = s->read(MaxBytes);
+            response->Feed(bytes.constData(), static_cast<size_t>(bytes.size()));
+            Judge();
+        }
+    }
+
+    void Ended()
+    {
+        QTcpSocket* const s = socket.get();
+        Read();
+        if (socket.get() != s) return;
+        response->End();
+        Judge();
+    }
+
+    // Ends the request once the response allows: with the page, by
+    // following a redirect within the same server, or without an answer.
+    void Judge()
+    {
+        if (response->Failed()) {
+            Finish(false);
+        } else if (response->HeadRead() && IsRedirectStatus(response->Status())) {
+            // Not followed: to another server or scheme, without a
+            // Location, one too many (a loop ends so too).
+            const QByteArray location = QByteArray::fromStdString(response->Location());
+            const QUrl to = url.resolved(QUrl::fromEncoded(location));
+            if (!response->HasLocation() || location.isEmpty() || redirectsLeft == 0 || !IsSameServer(url, to)) {
+                Finish(false);
+                return;
+            }
+            --redirectsLeft;
+            Open(to);
+        } else if (response->Complete()) {
+            Finish(true);
+        }
+    }
+
+    void Finish(bool withAnswer)
+    {
+        Close();
+        busy = false;
+        answered = withAnswer;
+        if (withAnswer) text.assign(response->Body());
+    }
+
+    // Closes the connection at once; the object goes soon after.
+    void Close()
+    {
+        socketConnections.CutAll();
+        if (!socket) return;
+        socket->abort();
+        retired.push_back(std::move(socket));
+        QMetaObject::invokeMethod(&context, [this] { retired.clear(); }, Qt::QueuedConnection);
     }
 };
 
@@ -63,50 +153,26 @@ THttpGet::THttpGet(TComponent* owner) : TComponent(owner), d(std::make_unique<Im
 
 THttpGet::~THttpGet()
 {
-    d->Drop();
-    d->manager.reset();
+    d->Close();
+    d->retired.clear();
 }
 
 void THttpGet::Get(const AnsiString& url)
 {
-    d->Drop();
+    d->busy = true;
     d->answered = false;
     d->text.clear();
-    QNetworkRequest request(QUrl(QStr(url)));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
-    if (!d->manager) d->manager = std::make_unique<QNetworkAccessManager>();
-    QNetworkReply* reply = d->manager->get(request);
-    // Qt buffers no more of the page than is kept of it: while the buffer
-    // is full, nothing more is taken from the socket.
-    reply->setReadBufferSize(MaxBytes);
-    d->reply = reply;
-    d->replyConnections.Keep(QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
-        d->Take(reply);
-        // Enough of it: the rest is not wanted, and the page is judged on
-        // what has come. The server did answer.
-        if (static_cast<qint64>(d->text.size()) >= MaxBytes) {
-            d->Drop();
-            d->answered = true;
-        }
-    }));
-    d->replyConnections.Keep(QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-        d->Take(reply);
-        // Any status line counts as an answer: its body is the page, as a
-        // browser would show it.
-        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-                              !IsRefusedRedirect(reply->error());
-        d->Drop();
-        d->answered = answered;
-    }));
+    d->redirectsLeft = kMaxRedirects;
+    d->Open(QUrl(QStr(url)));
 }
 
-bool THttpGet::Busy() const { return d->reply != nullptr; }
+bool THttpGet::Busy() const { return d->busy; }
 
 void THttpGet::Stop()
 {
-    if (!d->reply) return;
-    d->Drop();
+    if (!d->busy) return;
+    d->Close();
+    d->busy = false;
     d->answered = false;
     d->text.clear();
 }

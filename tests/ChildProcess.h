@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "UnderAsan.h"
+
 // Thrown inside the child when what it needs is not available here (no
 // second user, no mount): the test then skips itself with the reason.
 struct ChildSkip {
@@ -100,17 +102,8 @@ inline void LimitFileSize(rlim_t bytes)
 }
 
 // AddressSanitizer reserves terabytes of address space for itself, so an
-// address-space limit says nothing about the program under it.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVALIS_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVALIS_UNDER_ASAN 1
-#endif
-#endif
-#ifndef ORVALIS_UNDER_ASAN
-#define ORVALIS_UNDER_ASAN 0
-#endif
+// address-space limit says nothing about the program under it
+// (ORVALIS_UNDER_ASAN).
 
 // The ordinary user (nobody) whom a test run by the super-user becomes, so
 // that folder permissions bind it.

@@ -30,6 +30,7 @@
 #include "platform/AnsiString.h"
 #include "platform/Classes.h"
 #include "platform/Forms.h"
+#include "platform/HttpResponse.h"
 #include "platform/SysUtils.h"
 #include "platform/WholeFile.h"
 
@@ -897,6 +898,114 @@ TEST_F(InPlaceCopy, WhenPuttingBackFailsTooTheMessageSaysWhereTheCopyLies)
 
 // The programs' start (which the test programs share) ignores SIGXFSZ, so
 // that a write past the file-size limit fails instead of ending them.
+// ------------------------------------------------------- HTTP response reader
+
+enum class Outcome { Reading, Complete, Failed };
+
+struct ResponseCase {
+    const char* name;
+    std::string bytes;
+    bool connectionEnds;  // after the bytes
+    Outcome outcome;
+    int status = 0;
+    std::string body = "";
+    const char* location = nullptr;
+};
+
+// The reader keeps at most this much of a body here.
+constexpr size_t kBodyBound = 16;
+
+class ResponseReader : public ::testing::TestWithParam<ResponseCase> {
+protected:
+    static void Expect(const HttpResponseReader& r, const ResponseCase& c, const char* fed)
+    {
+        const Outcome outcome = r.Failed() ? Outcome::Failed : r.Complete() ? Outcome::Complete : Outcome::Reading;
+        EXPECT_EQ(outcome, c.outcome) << fed;
+        if (c.outcome == Outcome::Failed) return;
+        EXPECT_EQ(r.Status(), c.status) << fed;
+        EXPECT_EQ(r.Body(), c.body) << fed;
+        EXPECT_EQ(r.HasLocation(), c.location != nullptr) << fed;
+        if (c.location) {
+            EXPECT_EQ(r.Location(), c.location) << fed;
+        }
+    }
+};
+
+// However the bytes are split as they arrive, the response reads the same.
+TEST_P(ResponseReader, WholeOrByteByByte)
+{
+    const ResponseCase& c = GetParam();
+    HttpResponseReader whole(kBodyBound);
+    whole.Feed(c.bytes.data(), c.bytes.size());
+    if (c.connectionEnds) whole.End();
+    Expect(whole, c, "whole");
+
+    HttpResponseReader bytewise(kBodyBound);
+    for (char byte : c.bytes) bytewise.Feed(&byte, 1);
+    if (c.connectionEnds) bytewise.End();
+    Expect(bytewise, c, "byte by byte");
+}
+
+const std::string kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResponseReader, ::testing::Values(
+    ResponseCase{"Length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n064 and what follows", false,
+                 Outcome::Complete, 200, "064"},
+    ResponseCase{"LoneLineFeeds", "HTTP/1.0 200 OK\ncontent-length:3\n\n064", false, Outcome::Complete, 200, "064"},
+    ResponseCase{"LengthCutShortByTheConnection", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n064", true,
+                 Outcome::Complete, 200, "064"},
+    ResponseCase{"UntilTheConnectionEnds", "HTTP/1.0 200 OK\r\n\r\n065\r\nmehr", false, Outcome::Reading, 200,
+                 "065\r\nmehr"},
+    ResponseCase{"UntilTheConnectionEnded", "HTTP/1.0 200 OK\r\n\r\n065\r\nmehr", true, Outcome::Complete, 200,
+                 "065\r\nmehr"},
+    ResponseCase{"BodyIsCutAtTheBound", "HTTP/1.0 200 OK\r\n\r\n" + std::string(100, '9'), false,
+                 Outcome::Complete, 200, std::string(kBodyBound, '9')},
+    ResponseCase{"Chunks", kChunked + "3;x=1\r\n064\r\na \r\n0123456789\r\n0\r\n\r\n", false,
+                 Outcome::Complete, 200, "0640123456789"},
+    ResponseCase{"ChunkedOverridesTheLength",
+                 "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n3\r\n064\r\n0\r\n\r\n",
+                 false, Outcome::Complete, 200, "064"},
+    ResponseCase{"OtherCodingEndsWithTheConnection",
+                 "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nTransfer-Encoding: gzip\r\n\r\n064", true,
+                 Outcome::Complete, 200, "064"},
+    ResponseCase{"ChunkSizeLineWithoutEnd", kChunked + "5\r\n065\r\n\r\n" + std::string(5000, '9'), false,
+                 Outcome::Complete, 200, "065\r\n"},
+    ResponseCase{"ChunkSizeThatIsNoNumber", kChunked + "5\r\n065\r\n\r\nzz\r\n064", false, Outcome::Complete,
+                 200, "065\r\n"},
+    ResponseCase{"ChunkWithoutLineEnd", kChunked + "3\r\n064xx3\r\n065\r\n", false, Outcome::Complete, 200,
+                 "064"},
+    ResponseCase{"ChunkSizeBeyondAnyPage", kChunked + "1000000000000000\r\n064", false, Outcome::Complete, 200, ""},
+    ResponseCase{"InterimResponsesAreSkipped",
+                 "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n064", false,
+                 Outcome::Complete, 200, "064"},
+    ResponseCase{"NoContentHasNoBody", "HTTP/1.1 204 No Content\r\nContent-Length: 3\r\n\r\n064", false,
+                 Outcome::Complete, 204, ""},
+    ResponseCase{"Redirect", "HTTP/1.1 302 Found\r\nLOCATION:  /neu.php \r\nLocation: /zweite\r\n\r\n", false,
+                 Outcome::Reading, 302, "", "/neu.php"},
+    ResponseCase{"ErrorStatus", "HTTP/1.1 404 Not Found\r\nContent-Length: 5\r\n\r\nError", false,
+                 Outcome::Complete, 404, "Error"},
+    ResponseCase{"StatusWithoutReason", "HTTP/1.1 200\r\nContent-Length: 3\r\n\r\n064", false,
+                 Outcome::Complete, 200, "064"},
+    ResponseCase{"NoHttp", "ICY 200 OK\r\n\r\n064", false, Outcome::Failed},
+    ResponseCase{"OtherHttpVersion", "HTTP/2 200\r\n\r\n064", false, Outcome::Failed},
+    ResponseCase{"StatusOfTwoDigits", "HTTP/1.1 20 OK\r\n\r\n064", false, Outcome::Failed},
+    ResponseCase{"HeadCutShortByTheConnection", "HTTP/1.1 200 OK\r\nContent-Len", true, Outcome::Failed},
+    ResponseCase{"NothingBeforeTheConnectionEnds", "", true, Outcome::Failed},
+    ResponseCase{"LengthThatIsNoNumber", "HTTP/1.1 200 OK\r\nContent-Length: 3x\r\n\r\n064", false,
+                 Outcome::Failed},
+    ResponseCase{"TwoDifferentLengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\n064",
+                 false, Outcome::Failed},
+    ResponseCase{"HeadWithoutEnd", "HTTP/1.1 200 OK\r\nX: " + std::string(HttpResponseReader::MaxHead, 'x'), false,
+                 Outcome::Failed},
+    ResponseCase{"InterimResponsesWithoutEnd",
+                 [] {
+                     std::string bytes;
+                     while (bytes.size() <= HttpResponseReader::MaxHead) bytes += "HTTP/1.1 100 Continue\r\n\r\n";
+                     return bytes;
+                 }(),
+                 false, Outcome::Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ProgramStart, IgnoresTheFileSizeSignal)
 {
     struct sigaction action {};

@@ -32,6 +32,7 @@
 #include "MouseInput.h"
 #include "PlannerWindowFixture.h"
 #include "ResidentMemory.h"
+#include "ScriptedHttpServer.h"
 #include "TempDir.h"
 #include "plan/Evaluation.h"
 #include "planner/Graphic.h"
@@ -706,10 +707,11 @@ public:
     {
         return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + start;
     }
+    // Without a location, a redirect without a Location field.
     static std::string Redirect(const std::string& location)
     {
-        return "HTTP/1.1 302 Found\r\nLocation: " + location +
-               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        return "HTTP/1.1 302 Found\r\n" + (location.empty() ? "" : "Location: " + location + "\r\n") +
+               "Content-Length: 0\r\nConnection: close\r\n\r\n";
     }
 
     std::string response;
@@ -808,6 +810,7 @@ TEST_P(VersionPage, FirstLineIsComparedWithTheProgramVersion)
     ASSERT_EQ(server.requests.size(), 1u);
     EXPECT_EQ(server.requests[0].rfind("GET /version.php HTTP/1.1\r\n", 0), 0u) << server.requests[0];
     EXPECT_NE(server.requests[0].find("Host: " + server.Host() + "\r\n"), std::string::npos);
+    EXPECT_NE(server.requests[0].find("Connection: close\r\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -882,9 +885,9 @@ TEST_F(UpdateCheck, ServerThatIsNotThereIsNoConnection)
     ExpectStopped();
 }
 
-// A redirect that the check does not follow (to another server, to https,
-// round in a loop) leaves it without a page: it answers as for a server
-// that is not there, without an error box. One within the same server is
+// A redirect that the check does not follow (to another server or scheme,
+// without a Location, round in a loop) leaves it without a page: it
+// answers as for a server that is not there, without an error box. One within the same server is
 // followed. "{port}" stands for the update server's port, "{other}" for
 // that of a second server, which must never be asked.
 struct RedirectCase {
@@ -931,6 +934,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectCase{"AnotherHostName", "http://localhost:{port}/version.php"},
                       RedirectCase{"AnotherPort", "http://127.0.0.1:{other}/version.php"},
                       RedirectCase{"Https", "https://127.0.0.1:{port}/version.php"},
+                      RedirectCase{"Ftp", "ftp://127.0.0.1:{port}/version.php"},
+                      RedirectCase{"File", "file:///version.php"},
+                      RedirectCase{"NoLocation", ""},
                       RedirectCase{"Loop", "/version.php", false, true},
                       RedirectCase{"SameServer", "/neu.php", true},
                       RedirectCase{"SameServerAbsolute", "http://127.0.0.1:{port}/neu.php", true}),
@@ -948,7 +954,7 @@ TEST_F(UpdateCheck, EndlessPageIsCutOffAndItsConnectionClosed)
 
     server.response = FakeUpdateServer::Unending("065\r\n");
     server.endless = true;
-    const long before = ResidentBytes();
+    const long before = HeldBytes();
     frmUpdate->Button1Click(frmUpdate->Button1);
 
     EXPECT_EQ(frmUpdate->Label1->Caption(), Newer());
@@ -956,7 +962,7 @@ TEST_F(UpdateCheck, EndlessPageIsCutOffAndItsConnectionClosed)
     EXPECT_TRUE(WaitFor([&] { return server.closedByClient == 1; }))
         << "the connection stays open; " << server.streamed << " bytes sent";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_LT(ResidentBytes() - before, 2L * 1024 * 1024) << server.streamed << " bytes sent";
+    EXPECT_LT(HeldBytes() - before, 2L * 1024 * 1024) << server.streamed << " bytes sent";
 }
 
 // Checks that end while the page still arrives (cut off at the cap, or
@@ -984,7 +990,94 @@ TEST_F(UpdateCheck, ChecksThatCutAPageShortLeaveNoNetworkFault)
     EXPECT_EQ(server.closedByClient, 4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
-    for (const std::string& m : messages.Taken()) EXPECT_EQ(m.find("QNetworkReply"), std::string::npos) << m;
+    for (const std::string& m : messages.Taken()) ADD_FAILURE() << m;
+}
+
+// A player's session in the modal update window against a server that keeps
+// connections alive and switches between the current version and endless
+// pages (chunked, with a chunk size line that never ends, and HTTP/1.0
+// without a length), with clicks half a second to two seconds apart, some
+// of them during the wait of another check, and one check that times out.
+// Every check reaches the server and shows its own answer, no connection
+// of ours outlives its check, we close every endless page at once, and the
+// session costs no memory.
+TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
+{
+    using Kind = ScriptedHttpServer::Kind;
+    ScriptedHttpServer keepAlive;
+    updateHost = keepAlive.Host();
+    const AnsiString current = "Sie verwenden bereits die aktuelle Version";
+    const AnsiString newer = "Bitte laden sie die neuste Version von " + updateHost;
+
+    struct Check {
+        // A second answer is for a click during the wait for the first.
+        std::vector<ScriptedHttpServer::Answer> answers;
+        AnsiString expected;
+        int pauseMs;  // until the next click
+    };
+    std::vector<Check> checks;
+    size_t endlessPages = 0;  // that are sent
+    const Kind kinds[] = {Kind::EndlessChunked, Kind::EndlessChunkSize, Kind::EndlessHttp10};
+    const int pauses[][2] = {{500, 700}, {1000, 500}, {2000, 600}, {500, 500}, {800, 1500}, {600, 500}};
+    for (int pair = 0; pair < 20; ++pair) {
+        const Kind endless = kinds[pair % std::size(kinds)];
+        const auto& pause = pauses[pair % std::size(pauses)];
+        if (pair == 13) {
+            checks.push_back({{{Kind::Current, 2600}}, "keine Verbindung", pause[0]});
+        } else if (pair % 3 == 2) {
+            checks.push_back({{{Kind::Current, 700}, {endless, 0}}, newer, pause[0]});
+            ++endlessPages;
+        } else {
+            checks.push_back({{{Kind::Current, 0}}, current, pause[0]});
+        }
+        if (pair % 5 == 4) {
+            checks.push_back({{{endless, 700}, {Kind::Current, 0}}, current, pause[1]});
+        } else {
+            checks.push_back({{{endless, 0}}, newer, pause[1]});
+            ++endlessPages;
+        }
+    }
+
+    frmUpdate->Close();
+    long before = 0;
+    int clicks = 0;
+    std::function<void(size_t)> click = [&](size_t n) {
+        if (n == checks.size()) {
+            ClickPicture(frmUpdate->Image1);
+            return;
+        }
+        const Check& check = checks[n];
+        EXPECT_EQ(keepAlive.OpenConnections(), 0) << "before check " << n;
+        for (const ScriptedHttpServer::Answer& answer : check.answers) keepAlive.Queue(answer);
+        if (check.answers.size() > 1) {
+            QTimer::singleShot(200, [&] {
+                ++clicks;
+                ClickButton(frmUpdate->Button1);
+            });
+        }
+        ++clicks;
+        ClickButton(frmUpdate->Button1);
+        EXPECT_EQ(frmUpdate->Label1->Caption(), check.expected) << "check " << n;
+        // The first pair sets up what stays of the network layer.
+        if (n == 1) before = HeldBytes();
+        QTimer::singleShot(check.pauseMs, [&, n] { click(n + 1); });
+    };
+    QTimer::singleShot(0, [&] { click(0); });
+    frmMain->AufUpdatesberprfen2->Click();
+    ASSERT_FALSE(frmUpdate->Visible());
+
+    EXPECT_TRUE(WaitFor([&] { return keepAlive.OpenConnections() == 0; })) << "a connection stays open";
+    EXPECT_EQ(keepAlive.Requests(), clicks) << "every check reaches the server";
+    const std::vector<ScriptedHttpServer::Stream> streams = keepAlive.Streams();
+    EXPECT_EQ(streams.size(), endlessPages);
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const ScriptedHttpServer::Stream& s = streams[i];
+        ASSERT_TRUE(s.over) << "endless page " << i << " is still being taken";
+        EXPECT_TRUE(s.closedByClient) << "endless page " << i << ": " << s.bytes << " bytes sent";
+        EXPECT_LT(s.ended - s.started, std::chrono::seconds(1)) << "endless page " << i;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT(HeldBytes() - before, 2L * 1024 * 1024);
 }
 
 // Without a configured host, or with anything but a host name, nothing is

@@ -1,0 +1,228 @@
+#include "HttpResponse.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c)
+{
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The line without its LF and a CR before it.
+std::string_view Stripped(const std::string& line)
+{
+    std::string_view text(line);
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+void HttpResponseReader::Feed(const char* bytes, size_t size)
+{
+    const char* at = bytes;
+    const char* const end = bytes + size;
+    while (at < end && part_ != Part::Done && part_ != Part::Failed) {
+        bool tooLong = false;
+        switch (part_) {
+        case Part::StatusLine:
+        case Part::Field:
+            if (!TakeLine(at, end, MaxHead - headBytes_, tooLong)) {
+                if (tooLong) part_ = Part::Failed;
+                break;
+            }
+            headBytes_ += line_.size();
+            if (part_ == Part::StatusLine)
+                StatusLine();
+            else
+                Field();
+            line_.clear();
+            break;
+        case Part::Body:
+        case Part::ChunkData:
+            TakeBody(at, end);
+            break;
+        case Part::ChunkSize:
+            if (!TakeLine(at, end, MaxChunkLine, tooLong)) {
+                if (tooLong) part_ = Part::Done;
+                break;
+            }
+            ChunkSize();
+            line_.clear();
+            break;
+        case Part::ChunkEnd:
+            // CR LF, or a lone LF, after the chunk's data.
+            if (!TakeLine(at, end, 2, tooLong)) {
+                if (tooLong) part_ = Part::Done;
+                break;
+            }
+            part_ = Stripped(line_).empty() ? Part::ChunkSize : Part::Done;
+            line_.clear();
+            break;
+        case Part::Done:
+        case Part::Failed:
+            break;
+        }
+    }
+}
+
+void HttpResponseReader::End()
+{
+    if (part_ == Part::Done || part_ == Part::Failed) return;
+    part_ = headRead_ ? Part::Done : Part::Failed;
+}
+
+bool HttpResponseReader::TakeLine(const char*& at, const char* end, size_t limit, bool& tooLong)
+{
+    const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at));
+    const char* const stop = lf ? static_cast<const char*>(lf) + 1 : end;
+    const size_t taken = static_cast<size_t>(stop - at);
+    if (line_.size() + taken > limit) {
+        tooLong = true;
+        return false;
+    }
+    line_.append(at, taken);
+    at = stop;
+    return lf != nullptr;
+}
+
+// "HTTP/1.x 200 reason"
+void HttpResponseReader::StatusLine()
+{
+    const std::string_view line = Stripped(line_);
+    if (line.size() < 12 || line.substr(0, 7) != "HTTP/1." || !IsDigit(line[7]) || line[8] != ' ' ||
+        !IsDigit(line[9]) || !IsDigit(line[10]) || !IsDigit(line[11]) || (line.size() > 12 && line[12] != ' ')) {
+        part_ = Part::Failed;
+        return;
+    }
+    status_ = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
+    hasLength_ = false;
+    chunked_ = false;
+    transferEncoded_ = false;
+    hasLocation_ = false;
+    location_.clear();
+    part_ = Part::Field;
+}
+
+void HttpResponseReader::Field()
+{
+    const std::string_view line = Stripped(line_);
+    if (line.empty()) {
+        HeadEnded();
+        return;
+    }
+    const size_t colon = line.find(':');
+    // A folded continuation or a line that is no field says nothing we use.
+    if (line[0] == ' ' || line[0] == '\t' || colon == std::string_view::npos) return;
+    const std::string name = Lower(line.substr(0, colon));
+    const std::string_view value = Trimmed(line.substr(colon + 1));
+    if (name == "content-length") {
+        // Digits only; a second, different length leaves the body's end
+        // unknown.
+        unsigned long long length = 0;
+        if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), IsDigit)) {
+            part_ = Part::Failed;
+            return;
+        }
+        for (char c : value) length = length * 10 + static_cast<unsigned>(c - '0');
+        if (hasLength_ && length != length_) {
+            part_ = Part::Failed;
+            return;
+        }
+        hasLength_ = true;
+        length_ = length;
+    } else if (name == "transfer-encoding") {
+        // The last coding decides: a body that is not chunked last ends
+        // with the connection.
+        const size_t comma = value.rfind(',');
+        const std::string_view last = Trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1));
+        transferEncoded_ = true;
+        chunked_ = Lower(last) == "chunked";
+    } else if (name == "location" && !hasLocation_) {
+        hasLocation_ = true;
+        location_ = std::string(value);
+    }
+}
+
+void HttpResponseReader::HeadEnded()
+{
+    // An interim response: the final one follows.
+    if (status_ < 200) {
+        part_ = Part::StatusLine;
+        return;
+    }
+    headRead_ = true;
+    untilClose_ = false;
+    if (status_ == 204 || status_ == 304 || (!transferEncoded_ && hasLength_ && length_ == 0)) {
+        part_ = Part::Done;
+    } else if (chunked_) {
+        part_ = Part::ChunkSize;
+    } else if (transferEncoded_ || !hasLength_) {
+        untilClose_ = true;
+        part_ = Part::Body;
+    } else {
+        remaining_ = length_;
+        part_ = Part::Body;
+    }
+}
+
+void HttpResponseReader::TakeBody(const char*& at, const char* end)
+{
+    const bool counted = part_ == Part::ChunkData || !untilClose_;
+    size_t taken = std::min(static_cast<size_t>(end - at), maxBody_ - body_.size());
+    if (counted) taken = static_cast<size_t>(std::min<unsigned long long>(taken, remaining_));
+    body_.append(at, taken);
+    at += taken;
+    if (counted) remaining_ -= taken;
+    if (body_.size() >= maxBody_)
+        part_ = Part::Done;
+    else if (counted && remaining_ == 0)
+        part_ = part_ == Part::ChunkData ? Part::ChunkEnd : Part::Done;
+}
+
+// A size in hex digits, then nothing, an extension after ";" or blanks.
+// Anything else breaks the framing off.
+void HttpResponseReader::ChunkSize()
+{
+    const std::string_view line = Stripped(line_);
+    unsigned long long size = 0;
+    size_t digits = 0;
+    for (; digits < line.size() && HexValue(line[digits]) >= 0; ++digits) {
+        if (digits == 15) {
+            part_ = Part::Done;
+            return;
+        }
+        size = size * 16 + static_cast<unsigned>(HexValue(line[digits]));
+    }
+    if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t') ||
+        size == 0) {
+        part_ = Part::Done;
+        return;
+    }
+    remaining_ = size;
+    part_ = Part::ChunkData;
+}

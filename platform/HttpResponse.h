@@ -1,0 +1,67 @@
+#pragma once
+// Reads one HTTP/1.x response from the bytes of its connection as they
+// arrive. All of it is outside input, so every part has a bound: the head
+// (status line and header fields, those of interim 1xx responses included)
+// at most MaxHead bytes, a chunk size line at most MaxChunkLine bytes, the
+// body at most the bound the reader is given. Reading stops where the
+// response or a bound ends; what follows is never looked at.
+//
+// Once the head is read, the page is what has come when the body ends by
+// its length, its last chunk, the bound, the end of the connection or
+// framing that breaks off (a browser shows that much too). Before that,
+// anything but a response head is no response at all.
+#include <cstddef>
+#include <string>
+
+class HttpResponseReader {
+public:
+    static constexpr size_t MaxHead = 64 * 1024;
+    static constexpr size_t MaxChunkLine = 1024;
+
+    explicit HttpResponseReader(size_t maxBody) : maxBody_(maxBody) {}
+
+    // Takes the next bytes of the connection.
+    void Feed(const char* bytes, size_t size);
+    // The connection has ended.
+    void End();
+
+    // The head of the final response has been read: Status and Location
+    // hold.
+    bool HeadRead() const { return headRead_; }
+    bool Complete() const { return part_ == Part::Done; }
+    // What came is no HTTP response (or ended before its head did).
+    bool Failed() const { return part_ == Part::Failed; }
+
+    int Status() const { return status_; }
+    bool HasLocation() const { return hasLocation_; }
+    const std::string& Location() const { return location_; }
+    const std::string& Body() const { return body_; }
+
+private:
+    enum class Part { StatusLine, Field, Body, ChunkSize, ChunkData, ChunkEnd, Done, Failed };
+
+    // Gathers a line up to LF; false while it has not ended. A line longer
+    // than `limit` (CR LF included) fails the part it belongs to.
+    bool TakeLine(const char*& at, const char* end, size_t limit, bool& tooLong);
+    void StatusLine();
+    void Field();
+    void HeadEnded();
+    void TakeBody(const char*& at, const char* end);
+    void ChunkSize();
+
+    size_t maxBody_;
+    Part part_ = Part::StatusLine;
+    std::string line_;
+    size_t headBytes_ = 0;
+    bool headRead_ = false;
+    int status_ = 0;
+    bool hasLength_ = false;
+    unsigned long long length_ = 0;
+    bool chunked_ = false;
+    bool transferEncoded_ = false;
+    bool hasLocation_ = false;
+    std::string location_;
+    unsigned long long remaining_ = 0;  // of the body or the chunk being read
+    bool untilClose_ = false;
+    std::string body_;
+};
