@@ -188,6 +188,18 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
     return result;
 }
 
+// The two contents that `save` writes, saved first into `sample`.
+inline std::array<std::string, 2> SavedContents(const std::function<void(const std::string&, int)>& save,
+                                                const std::string& sample)
+{
+    std::array<std::string, 2> contents;
+    for (int n : {0, 1}) {
+        save(sample, n);
+        contents[static_cast<size_t>(n)] = TempDir::Read(sample);
+    }
+    return contents;
+}
+
 // Runs the kills and reports what they found as the test's failures.
 inline void ExpectNothingLostToKills(SaveRoad road, const std::string& name, const std::array<std::string, 2>& contents,
                                      const std::function<void(const std::string&, int)>& save)

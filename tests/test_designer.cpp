@@ -1037,12 +1037,7 @@ TEST_P(KilledDesignerSave, LosesNeitherLayout)
         Current(0, 0) = n % 2 ? 14 : 1;
         SaveColony(Path(file));
     };
-    std::array<std::string, 2> contents;
-    for (int n : {0, 1}) {
-        save(dir_ / "muster.tsrs", n);
-        contents[static_cast<size_t>(n)] = TempDir::Read(dir_ / "muster.tsrs");
-    }
-    ExpectNothingLostToKills(GetParam(), "plan.tsrs", contents, save);
+    ExpectNothingLostToKills(GetParam(), "plan.tsrs", SavedContents(save, dir_ / "muster.tsrs"), save);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, KilledDesignerSave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),

@@ -226,12 +226,7 @@ TEST_P(KilledColonySave, LosesNeitherPlan)
         internalReputation = n % 2 ? 1000000 : 7;
         SaveColony(FilePath::FromOsBytes(file));
     };
-    std::array<std::string, 2> contents;
-    for (int n : {0, 1}) {
-        save(dir_ / "muster.tsrs", n);
-        contents[static_cast<size_t>(n)] = TempDir::Read(dir_ / "muster.tsrs");
-    }
-    ExpectNothingLostToKills(GetParam(), "plan.tsrs", contents, save);
+    ExpectNothingLostToKills(GetParam(), "plan.tsrs", SavedContents(save, dir_ / "muster.tsrs"), save);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, KilledColonySave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
