@@ -20,6 +20,14 @@
 
 namespace {
 
+// The new file has no name until it is complete; a new target then takes
+// it at once, while a file that replaces another first gets a short
+// temporary name in the same folder, beginning with this, and is renamed
+// over the target (both steps out of reach of a kill of the program). On a
+// file system without unnamed files the new file has such a name from the
+// start, and a program killed meanwhile leaves the file under it.
+constexpr std::string_view kTemporaryNamePrefix = ".save-";
+
 // The folder part of a path, with its trailing "/" ("./" when there is
 // none), and the name in it.
 struct PathParts {

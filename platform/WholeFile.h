@@ -3,9 +3,9 @@
 // file of a sensible size. It is written into a new file beside it that
 // takes the target's name only once every byte is on the disk, so neither a
 // failed write nor a killed program leaves a half-written file in place of
-// a good one, nor (but for one brief moment) a stray file beside it. A file
-// that can only be rewritten where it lies keeps a copy of its old content
-// until the rewrite is through.
+// a good one, nor a stray file beside it. A file that can only be
+// rewritten where it lies keeps a copy of its old content until the rewrite
+// is through.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,11 +39,3 @@ std::string ReadWholeFile(const FilePath& fileName);
 // is put back; should that fail too (the one failure after which the file
 // may not be as it was), the reason says where the copy lies.
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes);
-
-// The new file has no name until it is complete; a new target then takes
-// it at once, while a file that replaces another first gets a short
-// temporary name in the same folder, beginning with this, and is renamed
-// over the target. On a file system without unnamed files the new file has
-// such a name from the start. A program killed while the name exists leaves
-// the file under it: otherwise only in the moment between naming and rename.
-constexpr std::string_view kTemporaryNamePrefix = ".save-";

@@ -97,11 +97,18 @@ void RenderContent(QPainter& p, QWidget& window, QPoint at)
     window.render(&p, at, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
+// A form with a frame, shown on the screen: one that a window manager
+// frames.
+bool TakesAFrame(const TForm& form, const QWidget& window)
+{
+    return !form.Frameless && window.isVisible() && !window.isMinimized();
+}
+
 // A window manager has put a frame around the window, and the screen can
 // be read: then the frame is what the screen shows.
 bool FramedByWindowSystem(const TForm& form, const QWidget& window)
 {
-    if (form.Frameless || !window.isVisible() || window.isMinimized()) return false;
+    if (!TakesAFrame(form, window)) return false;
     // The offscreen platform reports frame margins but never draws them.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
     return window.frameGeometry() != window.geometry();
@@ -122,7 +129,7 @@ void HandleEventsFor(std::chrono::milliseconds time)
 // no window manager runs nothing waits.
 void WaitUntilFramed(const TForm& form, QWidget& window)
 {
-    if (form.Frameless || !window.isVisible() || window.isMinimized() || !WindowManagerRuns(window)) return;
+    if (!TakesAFrame(form, window) || !WindowManagerRuns(window)) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (window.frameGeometry() == window.geometry() && std::chrono::steady_clock::now() < deadline)
         HandleEventsFor(std::chrono::milliseconds(10));
