@@ -292,26 +292,25 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
     const Descriptor folder(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.Valid()) fail(errno);
     RemoveLeftTemporaryFiles(folder.Get());
-    // Where the folder takes no new file (a shared folder, saves.tsr beside
-    // a program installed by root) or a new file could not give the access
-    // the old one gave, the file itself is rewritten.
-    const auto rewrite = [&](int err) {
-        if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(err))) refuse(*reason);
-    };
     // Made with at most the old file's permissions, a replacement never
     // gives more access than the old file, even for a moment.
     const mode_t mode = replacing ? old.st_mode & 0777 : 0666;
+    int rewriteFor = 0;
     for (bool named = false;; named = true) {
         Replacement file(folder.Get());
-        if (const int err = file.Create(named, mode)) {
-            if (replacing && (err == EACCES || err == EPERM || err == EROFS)) return rewrite(err);
-            fail(err);
+        int err = file.Create(named, mode);
+        // The folder takes no new file (a shared folder, saves.tsr beside a
+        // program installed by root), or a new file could not give the
+        // access the old one gave: the file itself is rewritten, once the
+        // replacement is gone.
+        if (err != 0 && !(replacing && (err == EACCES || err == EPERM || err == EROFS))) fail(err);
+        if (err == 0 && replacing) err = KeepAttributes(file.Fd(), target, old);
+        if (err != 0) {
+            rewriteFor = err;
+            break;
         }
-        if (replacing) {
-            if (const int err = KeepAttributes(file.Fd(), target, old)) return rewrite(err);
-        }
-        if (const int err = WriteAll(file.Fd(), bytes)) fail(err);
-        if (const int err = SyncFile(file.Fd())) fail(err);
+        if ((err = WriteAll(file.Fd(), bytes)) != 0) fail(err);
+        if ((err = SyncFile(file.Fd())) != 0) fail(err);
         const Naming naming = file.PutInPlace(parts.name, replacing);
         // No way to name an unnamed file here: once more with a named one.
         if (naming.refused && !named) continue;
@@ -320,6 +319,10 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
                           {std::to_string(naming.signal)}));
         if (naming.error != 0) fail(naming.error);
         break;
+    }
+    if (rewriteFor != 0) {
+        if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(rewriteFor))) refuse(*reason);
+        return;
     }
     SyncFolder(parts.folder);
 }
