@@ -34,6 +34,7 @@
 #include "ChildProcess.h"
 #include "ErrorCases.h"
 #include "KilledSaves.h"
+#include "NamingFaults.h"
 #include "NoUnnamedFiles.h"
 #include "TempDir.h"
 #include "platform/Forms.h"
@@ -182,16 +183,6 @@ TEST(SaveWithoutProc, AnOrdinaryUserReplacesAndMakesFiles)
 
 // ------------------------------------------------- the naming step fails
 
-// Faults put between the naming of the replacement under its temporary
-// name and the rename over the target. They run in the naming process:
-// nothing but system calls.
-__attribute__((no_sanitize("address", "undefined"))) int RefuseTheRename() { return EIO; }
-__attribute__((no_sanitize("address", "undefined"))) int EndTheNamingProcess()
-{
-    kill(getpid(), SIGKILL);
-    return 0;
-}
-
 struct NamingFaultCase {
     const char* name;
     bool unnamedFiles;  // the file system keeps unnamed files
@@ -211,7 +202,7 @@ TEST_P(FailedNaming, IsReportedAndLeavesNoTemporaryFile)
     const std::string file = dir.Write("k.tsr", "alt\r\n");
     const ChildOutcome outcome = RunInChild([&] {
         if (!c.unnamedFiles) ForbidUnnamedFiles();
-        testBeforeRename = c.fault;
+        const NamingFault fault(c.fault);
         return MessageOf<EFCreateError>([&] { Save(file, "neu\r\n"); }).Utf8();
     });
     if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
