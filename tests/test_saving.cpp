@@ -401,6 +401,17 @@ std::optional<std::string> Attribute(const std::string& path, const char* name)
     return std::string(value, static_cast<size_t>(n));
 }
 
+// Gives `path` the access-list entries; false where its file system keeps
+// no access lists (setfacl itself is installed by the scripts).
+bool SetAccessList(std::vector<std::string> arguments, const std::string& path)
+{
+    arguments.insert(arguments.begin(), "setfacl");
+    arguments.push_back(path);
+    if (RunProgram(arguments) == 0) return true;
+    EXPECT_EQ(RunProgram({"sh", "-c", "command -v setfacl"}), 0) << "setfacl is missing (scripts/install-deps.sh)";
+    return false;
+}
+
 struct KeptCase {
     const char* name;
     bool byRoot;  // else by the player, who belongs to kSharedGroup too
@@ -437,13 +448,10 @@ TEST_P(KeptAttributes, SurviveASave)
     dir.Write("ordner/k.tsr", "alt\r\n");
     ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
     ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
-    if (c.access) {
-        ASSERT_EQ(RunProgram({"setfacl", "-m", c.access, file}), 0) << "setfacl is missing or refused";
-    }
+    if (c.access && !SetAccessList({"-m", c.access}, file)) GTEST_SKIP() << "no access lists on " << file;
     // Given after the old file was made: it is the new file's to inherit.
-    if (c.folderDefaultAccess) {
-        ASSERT_EQ(RunProgram({"setfacl", "-d", "-m", c.folderDefaultAccess, folder}), 0) << "setfacl";
-    }
+    if (c.folderDefaultAccess && !SetAccessList({"-d", "-m", c.folderDefaultAccess}, folder))
+        GTEST_SKIP() << "no access lists on " << folder;
     const bool userAttributes = setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) == 0;
     const struct stat before = StatOf(file);
     const std::optional<std::string> access = Attribute(file, kAccessList);
@@ -459,6 +467,7 @@ TEST_P(KeptAttributes, SurviveASave)
         Save(file, "neu\r\n");
         return std::string("saved");
     });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
     EXPECT_EQ(TempDir::Read(file), "neu\r\n");
     const struct stat after = StatOf(file);
