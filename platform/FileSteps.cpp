@@ -22,7 +22,7 @@ bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason)
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        reason = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
+        reason = kNotARegularFile;
         return false;
     }
     const auto tooLarge = [] {

@@ -28,6 +28,9 @@ private:
     int fd_;
 };
 
+// The reason a named pipe, a socket or a device is neither read nor saved.
+inline constexpr char kNotARegularFile[] = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
+
 // Reads the opened file whole into `bytes`; false with the reason when it
 // is no regular file of at most kMaxFileBytes or cannot be read.
 bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason);

@@ -1,32 +1,29 @@
 #include "WholeFile.h"
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <cstdint>
 #include <memory>
-#include <random>
 #include <sched.h>
 #include <signal.h>
 #include <fcntl.h>
-#include <sys/random.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "FileSteps.h"
 #include "InPlaceSave.h"
+#include "KeptAttributes.h"
 #include "SysUtils.h"
+#include "TemporaryNames.h"
+
+int (*testBeforeRename)() = nullptr;
 
 namespace {
 
-// The new file has no name until it is complete; a new target then takes
-// it at once, while a file that replaces another first gets a short
-// temporary name in the same folder, beginning with this, and is renamed
-// over the target (both steps out of reach of a kill of the program). On a
-// file system without unnamed files the new file has such a name from the
-// start, and a program killed meanwhile leaves the file under it.
-constexpr std::string_view kTemporaryNamePrefix = ".save-";
+// The name the naming process goes by: not the program's, so that a kill
+// of every process of the program's name leaves it to finish.
+constexpr char kNamingProcessName[] = "datei-ersetzen";
 
 // The folder part of a path, with its trailing "/" ("./" when there is
 // none), and the name in it.
@@ -59,24 +56,6 @@ int FollowLinks(std::string& path)
     return ELOOP;
 }
 
-// A short name that no file of the folder is likely to have, whatever the
-// length of the target's name: the file system takes every name it took
-// for the target.
-std::string TemporaryName()
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[8];
-    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-        // Early at boot: a name taken meanwhile is only tried again.
-        static std::mt19937_64 numbers(static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
-        for (unsigned char& byte : random) byte = static_cast<unsigned char>(numbers());
-    }
-    std::string name(kTemporaryNamePrefix);
-    for (const unsigned char byte : random) name += letters[byte % (sizeof letters - 1)];
-    return name;
-}
-
 // The name under which the process reaches its own open file `fd`.
 std::string SelfPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
@@ -92,6 +71,11 @@ __attribute__((no_sanitize("address", "undefined"))) int LinkFile(int fd, const 
     return errno;
 }
 
+// The unnamed file cannot be given a name here: there is no /proc to reach
+// it through and the kernel links the descriptor itself only for the
+// privileged, or the file system takes no second name for a file.
+bool NamingRefused(int err) { return err == ENOENT || err == EPERM || err == EOPNOTSUPP; }
+
 // The two steps that put a complete replacement in place of the old file.
 struct NamingJob {
     int fd;
@@ -99,8 +83,11 @@ struct NamingJob {
     int folder;
     const char* temporary;
     const char* name;
-    int error;    // -1 until the steps have run; then 0 or the error number
-    bool linked;  // named `temporary`, not yet renamed
+    int (*beforeRename)();
+    bool ownProcess;  // runs in the naming process, not in the program
+    int error;        // of the step that failed; 0 while none did
+    bool linked;      // named `temporary`, not yet renamed
+    bool done;        // both steps are through
 };
 
 // Runs the job; in the naming process (on a stack of its own, with nothing
@@ -108,21 +95,37 @@ struct NamingJob {
 __attribute__((no_sanitize("address", "undefined"))) int RunNamingJob(void* argument)
 {
     auto* job = static_cast<NamingJob*>(argument);
-    job->error = LinkFile(job->fd, job->self, job->folder, job->temporary);
-    if (job->error != 0) return 0;
-    job->linked = true;
-    if (::renameat(job->folder, job->temporary, job->folder, job->name) != 0) {
-        job->error = errno;
-        return 0;
+    if (job->ownProcess) {
+        // Out of reach of what ends the program together with its process
+        // group or by its name: Ctrl-C, a closed terminal, the end of the
+        // session, a kill of every process of the program's name.
+        ::setsid();
+        ::prctl(PR_SET_NAME, kNamingProcessName, 0, 0, 0);
     }
+    job->error = LinkFile(job->fd, job->self, job->folder, job->temporary);
+    if (job->error != 0) return 1;
+    job->linked = true;
+    if (job->beforeRename) job->error = job->beforeRename();
+    if (job->error == 0 && ::renameat(job->folder, job->temporary, job->folder, job->name) != 0) job->error = errno;
+    if (job->error != 0) return 1;
     job->linked = false;
+    job->done = true;
     return 0;
 }
+
+// How the naming of a replacement ended: with the new content under the
+// target's name (no error, no signal), or not.
+struct Naming {
+    int error = 0;        // of the step that failed
+    int signal = 0;       // that ended the naming process
+    bool refused = false;  // the unnamed file cannot be named here
+};
 
 // The file that takes the new content, in the target's folder. Where the
 // file system allows it has no name until it is complete, so that however
 // the save ends before (a failure, a kill) nothing of it is left; else it
-// has a short temporary name, removed on every failure.
+// has a temporary name, removed on every failure and, should the program be
+// killed meanwhile, by a later save into the folder.
 class Replacement {
 public:
     explicit Replacement(int folder) : folder_(folder) {}
@@ -134,17 +137,21 @@ public:
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
-    // 0, or the error number with which the folder refused a new file.
-    int Create()
+    // Makes the file with the permissions `mode` (less the user's mask),
+    // unnamed unless `named`. 0, or the error number with which the folder
+    // refused a new file.
+    int Create(bool named, mode_t mode)
     {
-        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd_ >= 0) return 0;
-        // EISDIR from a kernel that knows no unnamed files, EOPNOTSUPP or
-        // EINVAL from a file system that keeps none.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+        if (!named) {
+            fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            if (fd_ >= 0) return 0;
+            // EISDIR from a kernel that knows no unnamed files, EOPNOTSUPP
+            // or EINVAL from a file system that keeps none.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName();
-            fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
             if (fd_ >= 0) {
                 temporaryName_ = name;
                 return 0;
@@ -158,36 +165,39 @@ public:
 
     // Gives the complete file the target's name: a new target gets it at
     // once, an existing one is replaced in one step by a rename from a
-    // temporary name. 0, or the error number.
-    int PutInPlace(const std::string& name, bool replacing)
+    // temporary name.
+    Naming PutInPlace(const std::string& name, bool replacing)
     {
         if (temporaryName_.empty()) {
             if (!replacing) {
                 const int err = Link(name);
                 // A file of that name appeared meanwhile: it is replaced.
-                if (err != EEXIST) return err;
+                if (err != EEXIST) return {err, 0, NamingRefused(err)};
             }
             for (int attempt = 0;; ++attempt) {
-                const std::string temporary = TemporaryName();
-                const NamingOutcome outcome = NameAndRename(temporary, name);
-                if (outcome.error == 0) return 0;
-                if (outcome.linked) temporaryName_ = temporary;
-                if (outcome.linked || outcome.error != EEXIST || attempt == 100) return outcome.error;
+                const Naming naming = NameAndRename(TemporaryName(), name);
+                if (naming.error != EEXIST || naming.signal != 0 || attempt == 100) return naming;
             }
         }
-        if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) != 0) return errno;
+        if (testBeforeRename) {
+            if (const int err = testBeforeRename()) return {err};
+        }
+        if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) != 0) return {errno};
         temporaryName_.clear();
-        return 0;
+        return {};
     }
 
 private:
     // Gives the unnamed file a name in the folder.
     int Link(const std::string& name) const { return LinkFile(fd_, SelfPath(fd_).c_str(), folder_, name.c_str()); }
 
-    struct NamingOutcome {
-        int error;    // 0, or the error number of the step that failed
-        bool linked;  // the file still has the temporary name
-    };
+    // The folder's entry `name` is this file.
+    bool Names(const std::string& name) const
+    {
+        struct stat entry {}, file {};
+        return ::fstatat(folder_, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd_, &file) == 0 &&
+               entry.st_dev == file.st_dev && entry.st_ino == file.st_ino;
+    }
 
     // Names the file `temporary` and renames that over `name`. A kill of
     // the program between the two steps would leave the new file under its
@@ -195,25 +205,48 @@ private:
     // their own that shares this one's memory while the program waits for
     // it: a kill that reaches the program now leaves that process to finish
     // both. Where no such process can be made, the program takes both steps
-    // itself.
-    NamingOutcome NameAndRename(const std::string& temporary, const std::string& name) const
+    // itself. The save counts only when the new content stands under the
+    // target's name; on any other end the temporary name goes.
+    Naming NameAndRename(const std::string& temporary, const std::string& name) const
     {
         const std::string self = SelfPath(fd_);
-        NamingJob job{fd_, self.c_str(), folder_, temporary.c_str(), name.c_str(), -1, false};
+        NamingJob job{fd_, self.c_str(), folder_, temporary.c_str(), name.c_str(), testBeforeRename, true, 0,
+                      false, false};
         constexpr size_t kStackBytes = 64 * 1024;
         const std::unique_ptr<char[]> stack(new char[kStackBytes]);
-        // CLONE_VFORK: clone returns once the steps are over.
+        // The naming process starts with every signal blocked, so that no
+        // handler of the program runs in it; a kill still ends it.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        // CLONE_VFORK: clone returns once the naming process has ended.
         const pid_t steps = ::clone(RunNamingJob, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &job);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        int status = 0;
         if (steps > 0) {
-            while (::waitpid(steps, nullptr, 0) < 0 && errno == EINTR) {
+            pid_t waited;
+            while ((waited = ::waitpid(steps, &status, 0)) < 0 && errno == EINTR) {
             }
+            // A program that lets its children go unwaited leaves the mark
+            // alone to speak.
+            if (waited != steps) status = job.done ? 0 : W_EXITCODE(1, 0);
+        } else {
+            job.ownProcess = false;
+            status = W_EXITCODE(RunNamingJob(&job), 0);
         }
-        if (steps <= 0 || job.error < 0) {
-            job.error = 0;
-            job.linked = false;
-            RunNamingJob(&job);
-        }
-        return {job.error, job.linked};
+        const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (job.done && clean) return {};
+
+        // Ended otherwise (killed, or a step refused): the new content may
+        // stand under the target's name already, and the temporary name may
+        // be left.
+        const bool inPlace = Names(name);
+        if (Names(temporary)) ::unlinkat(folder_, temporary.c_str(), 0);
+        if (inPlace) return {};
+        Naming failed{job.error, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+        failed.refused = !job.linked && NamingRefused(job.error);
+        if (failed.error == 0 && failed.signal == 0) failed.error = ECHILD;
+        return failed;
     }
 
     int folder_;
@@ -251,24 +284,45 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (!replacing && errno != ENOENT) fail(errno);
     if (replacing && S_ISDIR(old.st_mode)) fail(EISDIR);
+    // A named pipe, a socket or a device is neither replaced by a file nor
+    // opened (which could wait for ever).
+    if (replacing && !S_ISREG(old.st_mode)) refuse(kNotARegularFile);
     if (replacing && ::access(target.c_str(), W_OK) != 0) fail(errno);
 
     const Descriptor folder(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.Valid()) fail(errno);
-    Replacement file(folder.Get());
-    if (const int err = file.Create()) {
+    RemoveLeftTemporaryFiles(folder.Get());
+    // Made with at most the old file's permissions, a replacement never
+    // gives more access than the old file, even for a moment.
+    const mode_t mode = replacing ? old.st_mode & 0777 : 0666;
+    int rewriteFor = 0;
+    for (bool named = false;; named = true) {
+        Replacement file(folder.Get());
+        int err = file.Create(named, mode);
         // The folder takes no new file (a shared folder, saves.tsr beside a
-        // program installed by root), but the file itself is writable.
-        if (replacing && (err == EACCES || err == EPERM || err == EROFS)) {
-            if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(err))) refuse(*reason);
-            return;
+        // program installed by root), or a new file could not give the
+        // access the old one gave: the file itself is rewritten, once the
+        // replacement is gone.
+        if (err != 0 && !(replacing && (err == EACCES || err == EPERM || err == EROFS))) fail(err);
+        if (err == 0 && replacing) err = KeepAttributes(file.Fd(), target, old);
+        if (err != 0) {
+            rewriteFor = err;
+            break;
         }
-        fail(err);
+        if ((err = WriteAll(file.Fd(), bytes)) != 0) fail(err);
+        if ((err = SyncFile(file.Fd())) != 0) fail(err);
+        const Naming naming = file.PutInPlace(parts.name, replacing);
+        // No way to name an unnamed file here: once more with a named one.
+        if (naming.refused && !named) continue;
+        if (naming.signal != 0)
+            refuse(Format("Der Schritt, der die neue Datei an ihren Platz stellt, wurde abgebrochen (Signal %d)",
+                          {std::to_string(naming.signal)}));
+        if (naming.error != 0) fail(naming.error);
+        break;
     }
-    // The replacement keeps the permissions of the file it replaces.
-    if (replacing && ::fchmod(file.Fd(), old.st_mode & 0777) != 0) fail(errno);
-    if (const int err = WriteAll(file.Fd(), bytes)) fail(err);
-    if (const int err = SyncFile(file.Fd())) fail(err);
-    if (const int err = file.PutInPlace(parts.name, replacing)) fail(err);
+    if (rewriteFor != 0) {
+        if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(rewriteFor))) refuse(*reason);
+        return;
+    }
     SyncFolder(parts.folder);
 }

@@ -31,6 +31,10 @@
 #include "TempDir.h"
 #include "platform/WholeFile.h"
 
+// What the kill reaches: the saving program alone, or its whole process
+// group (Ctrl-C in a terminal, a closed terminal, the end of a session).
+enum class KillReach { Program, Group };
+
 // How the save reaches the file: replacing it (the folder takes new files),
 // or rewriting it in place (only the file is writable, not its folder).
 enum class SaveRoad { Replace, InPlace };
@@ -67,11 +71,12 @@ inline bool NextTick(int fd, char& tick)
 // `save(file, n)` writes contents[n % 2] into `file` (a name in the current
 // folder, which is the file's folder) through the program's save routine;
 // it runs in the child, as the ordinary user when the test runs as root,
-// with XDG_CACHE_HOME pointing into the test's own folder.
+// with XDG_CACHE_HOME pointing into the test's own folder, in a process
+// group of its own.
 inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::string& name,
                                                   const std::array<std::string, 2>& contents,
                                                   const std::function<void(const std::string&, int)>& save,
-                                                  int kills = 30)
+                                                  int kills = 30, KillReach reach = KillReach::Program)
 {
     namespace fs = std::filesystem;
     KilledSavesResult result;
@@ -102,6 +107,7 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
         }
         const pid_t child = fork();
         if (child == 0) {
+            setpgid(0, 0);
             close(ticks[0]);
             try {
                 BecomeOrdinaryUser();
@@ -120,6 +126,8 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
             }
             _exit(1);
         }
+        // Set from both sides, so that it holds before the kill.
+        if (child > 0) setpgid(child, child);
         close(ticks[1]);
 
         // Two saves give the length of one; the kill falls anywhere within
@@ -134,9 +142,11 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
             std::uniform_int_distribution<long long> delay(0, 2 * cycle.count());
             std::this_thread::sleep_for(microseconds(delay(random)));
         }
-        if (child > 0) kill(child, SIGKILL);
+        if (child > 0) kill(reach == KillReach::Group ? -child : child, SIGKILL);
         int status = 0;
         if (child > 0) waitpid(child, &status, 0);
+        // Read to the end: a process that the save left to finish its last
+        // steps holds the pipe open until it is through.
         std::string said(1, tick);
         for (char buffer[512]; ;) {
             const ssize_t n = read(ticks[0], buffer, sizeof buffer);
@@ -202,13 +212,14 @@ inline std::array<std::string, 2> SavedContents(const std::function<void(const s
 
 // Runs the kills and reports what they found as the test's failures.
 inline void ExpectNothingLostToKills(SaveRoad road, const std::string& name, const std::array<std::string, 2>& contents,
-                                     const std::function<void(const std::string&, int)>& save)
+                                     const std::function<void(const std::string&, int)>& save,
+                                     KillReach reach = KillReach::Program, int kills = 30)
 {
     ASSERT_NE(contents[0], contents[1]);
-    const KilledSavesResult result = KillSavesAtRandomMoments(road, name, contents, save);
+    const KilledSavesResult result = KillSavesAtRandomMoments(road, name, contents, save, kills, reach);
     if (result.faults.size() == 1 && result.faults[0].rfind("skip: ", 0) == 0) GTEST_SKIP() << result.faults[0];
     for (const std::string& fault : result.faults) ADD_FAILURE() << fault;
-    EXPECT_GE(result.kills, 30);
+    EXPECT_GE(result.kills, kills);
     std::cout << NameOf(road) << ": " << result.kills << " kills, " << result.keptFromCopy
               << " while rewriting in place\n";
 }

@@ -19,6 +19,7 @@
 
 #include "ErrorCases.h"
 #include "KilledSaves.h"
+#include "NamingFaults.h"
 #include "NewPlanMenu.h"
 #include "NoDisplayRun.h"
 #include "PictureMatch.h"
@@ -979,6 +980,19 @@ TEST_F(DesignerTest, SpeichernCancelledOrFailingKeepsTheChangesUnsaved)
     UiScript::PushFileName(dir_.File("missing/plan"));
     EXPECT_THROW(frmMain->Speichern1Click(frmMain->Speichern1), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
+
+    // The rename over the old file refused once the new one was complete:
+    // the old file stays, alone.
+    const std::string file = dir_.Write("plan.tsrs", "alt\r\n");
+    {
+        const NamingFault fault(RefuseTheRename);
+        UiScript::PushFileName(dir_.File("plan.tsrs"));
+        EXPECT_EQ(MessageOf<EFCreateError>([] { frmMain->Speichern1Click(frmMain->Speichern1); }).Utf8(),
+                  "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EIO).Utf8());
+    }
+    EXPECT_TRUE(unsavedChanges);
+    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"plan.tsrs"});
 }
 
 // The longest name the file system takes (255 bytes: 125 Cyrillic letters

@@ -2,6 +2,7 @@
 // sorting switch, and colony files named on the command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QAction>
@@ -18,6 +19,7 @@
 
 #include "ErrorCases.h"
 #include "KilledSaves.h"
+#include "NamingFaults.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
 #include "files/ColonyFile.h"
@@ -166,6 +168,36 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheOldFileAndTheUnsavedChanges)
     UiScript::PushFileName(dir_.File("missing/plan"));
     EXPECT_THROW(frmMain->Speichern1->Click(), EFCreateError);
     EXPECT_TRUE(unsavedChanges);
+}
+
+// Saves that cannot put the plan in place: the rename over the old file
+// refused once the new one was complete, and a named pipe as the file
+// (never opened, so the save does not wait for a reader). Each is a failed
+// save with its reason; the old file or the pipe stays as it was, nothing
+// is left beside it, and the plan still counts as unsaved.
+TEST_F(FileCommandsTest, SaveThatCannotPutThePlanInPlaceFails)
+{
+    EditedPlan();
+    const std::string file = dir_.Write("plan.tsrs", "alt\r\n");
+    const std::string pipe = dir_ / "pipe.tsrs";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    {
+        const NamingFault fault(RefuseTheRename);
+        UiScript::PushFileName(dir_.File("plan.tsrs"));
+        EXPECT_EQ(MessageOf<EFCreateError>([] { frmMain->Speichern1->Click(); }).Utf8(),
+                  "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EIO).Utf8());
+    }
+    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    EXPECT_TRUE(unsavedChanges);
+
+    UiScript::PushFileName(dir_.File("pipe.tsrs"));
+    EXPECT_EQ(MessageOf<EFCreateError>([] { frmMain->Speichern1->Click(); }).Utf8(),
+              "Datei " + pipe + " kann nicht erstellt werden. Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)");
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(unsavedChanges);
+    EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"pipe.tsrs", "plan.tsrs"}));
 }
 
 // The longest name the file system takes (255 bytes: 125 Cyrillic letters

@@ -1,0 +1,70 @@
+#include "TemporaryNames.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <random>
+
+namespace {
+
+constexpr std::string_view kPrefix = ".~Ersatz-";
+constexpr size_t kRandomLetters = 12;
+constexpr std::string_view kEnd = "~";
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// How long the content of a temporary file must have stood unchanged
+// before another save takes it for a left-over.
+constexpr time_t kLeftOverSeconds = 60;
+
+}  // namespace
+
+std::string TemporaryName()
+{
+    unsigned char random[kRandomLetters];
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // Early at boot: a name taken meanwhile is only tried again.
+        static std::mt19937_64 numbers(static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+        for (unsigned char& byte : random) byte = static_cast<unsigned char>(numbers());
+    }
+    std::string name(kPrefix);
+    for (const unsigned char byte : random) name += kLetters[byte % kLetters.size()];
+    name += kEnd;
+    return name;
+}
+
+bool IsTemporaryName(std::string_view name)
+{
+    if (name.size() != kPrefix.size() + kRandomLetters + kEnd.size()) return false;
+    if (!name.starts_with(kPrefix) || !name.ends_with(kEnd)) return false;
+    return name.substr(kPrefix.size(), kRandomLetters).find_first_not_of(kLetters) == std::string_view::npos;
+}
+
+void RemoveLeftTemporaryFiles(int folder)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        struct stat info {};
+        // Only a file of this user's that nothing else links to.
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || info.st_nlink != 1)
+            continue;
+        if (now - info.st_mtime < kLeftOverSeconds) continue;
+        ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}

@@ -1,0 +1,508 @@
+// The save routine where a save is hard to get right: file systems that
+// refuse permissions or links, a system without /proc, a naming step that
+// fails or is killed, targets that are no regular file, and files whose
+// owner, group and access list must survive a save.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ErrorCases.h"
+#include "KilledSaves.h"
+#include "NamingFaults.h"
+#include "NoUnnamedFiles.h"
+#include "TempDir.h"
+#include "platform/Forms.h"
+#include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kNotRegular[] = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
+
+std::string CreateError(const std::string& file, const std::string& reason)
+{
+    return "Datei " + file + " kann nicht erstellt werden. " + reason;
+}
+
+void Save(const std::string& file, const std::string& bytes) { WriteWholeFile(FilePath::FromOsBytes(file), bytes); }
+
+// The names in a folder, in the order of their bytes.
+std::vector<std::string> EntriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) ADD_FAILURE() << "no " << path;
+    return info;
+}
+
+// Runs a program of the system and gives its exit code (127 when it is
+// missing).
+int RunProgram(const std::vector<std::string>& arguments)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// ---------------------------------------------- a mount that refuses chmod
+
+// `over` shows the folder `under` through bindfs, which refuses every
+// change of permissions, as shares of other systems do.
+class ModeRefusingMount {
+public:
+    ModeRefusingMount(const std::string& under, const std::string& over) : over_(over)
+    {
+        mounted_ = RunProgram({"bindfs", "--chmod-deny", under, over}) == 0;
+    }
+    ~ModeRefusingMount()
+    {
+        if (mounted_ && RunProgram({"fusermount3", "-u", over_}) != 0) umount2(over_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string over_;
+    bool mounted_;
+};
+
+// The first save makes the file, every later one replaces it and keeps its
+// permissions: where the user's mask makes a new file narrower than the
+// old one and the mount refuses to widen it, the file is rewritten in
+// place instead.
+TEST(SaveOnAMountThatRefusesChmod, ReplacesAgainAndAgain)
+{
+    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no FUSE device here";
+    TempDir dir;
+    const std::string under = dir / "unten", over = dir / "oben", cache = dir / "cache";
+    fs::create_directory(under);
+    fs::create_directory(over);
+    const ModeRefusingMount mount(under, over);
+    if (!mount.Mounted()) {
+        ASSERT_EQ(RunProgram({"sh", "-c", "command -v bindfs"}), 0) << "bindfs is missing (scripts/install-deps.sh)";
+        GTEST_SKIP() << "FUSE mounts are refused here";
+    }
+    dir.Write("oben/probe", "");
+    ASSERT_NE(chmod((over + "/probe").c_str(), 0600), 0) << "the mount takes chmod";
+    fs::remove(over + "/probe");
+
+    const ChildOutcome outcome = RunInChild([&] {
+        umask(022);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        std::string said;
+        const std::string file = over + "/k.tsr";
+        for (const auto& [mode, bytes] : std::vector<std::pair<mode_t, std::string>>{
+                 {0, "eins\r\n"}, {0, "zwei\r\n"}, {0600, "drei\r\n"}, {0664, "vier\r\n"}}) {
+            if (mode != 0 && chmod((under + "/k.tsr").c_str(), mode) != 0) throw std::runtime_error("no chmod");
+            Save(file, bytes);
+            said += TempDir::Read(file) + std::to_string(StatOf(under + "/k.tsr").st_mode & 07777) + "|";
+        }
+        return said;
+    });
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "eins\r\n" + std::to_string(0644) + "|zwei\r\n" + std::to_string(0644) + "|drei\r\n" +
+                                std::to_string(0600) + "|vier\r\n" + std::to_string(0664) + "|");
+    EXPECT_EQ(EntriesOf(under), std::vector<std::string>{"k.tsr"});
+}
+
+// ------------------------------------------------------- a system without /proc
+
+// In a container or sandbox without /proc an ordinary user cannot name an
+// unnamed file; the save then goes through a named temporary file.
+TEST(SaveWithoutProc, AnOrdinaryUserReplacesAndMakesFiles)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "ordner";
+    fs::create_directory(folder);
+    const std::string file = dir.Write("ordner/k.tsr", "alt\r\n");
+    chmod(file.c_str(), 0640);
+    GiveToOrdinaryUser(folder);
+    GiveToOrdinaryUser(file);
+
+    const ChildOutcome outcome = RunInChild([&] {
+        const int space = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        if (unshare(space) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") != 0)
+            throw ChildSkip{"no mount namespace of its own here"};
+        BecomeOrdinaryUser();
+        if (access("/proc/self/fd", F_OK) == 0) throw std::runtime_error("/proc is still there");
+        Save(file, "neu\r\n");
+        Save(folder + "/frisch.tsr", "frisch\r\n");
+        return std::string("saved");
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0640u);
+    EXPECT_EQ(TempDir::Read(folder + "/frisch.tsr"), "frisch\r\n");
+    EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"frisch.tsr", "k.tsr"}));
+}
+
+// ------------------------------------------------- the naming step fails
+
+struct NamingFaultCase {
+    const char* name;
+    bool unnamedFiles;  // the file system keeps unnamed files
+    int (*fault)();
+    std::string reason;
+    friend void PrintTo(const NamingFaultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedNaming : public ::testing::TestWithParam<NamingFaultCase> {};
+
+// A save whose new content does not reach the target's name says so, and
+// leaves the old file and nothing beside it.
+TEST_P(FailedNaming, IsReportedAndLeavesNoTemporaryFile)
+{
+    const NamingFaultCase& c = GetParam();
+    TempDir dir;
+    const std::string file = dir.Write("k.tsr", "alt\r\n");
+    const ChildOutcome outcome = RunInChild([&] {
+        if (!c.unnamedFiles) ForbidUnnamedFiles();
+        const NamingFault fault(c.fault);
+        return MessageOf<EFCreateError>([&] { Save(file, "neu\r\n"); }).Utf8();
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, CreateError(file, c.reason));
+    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"k.tsr"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedNaming,
+    ::testing::Values(
+        NamingFaultCase{"RenameRefused", true, RefuseTheRename, SysErrorMessage(EIO).Utf8()},
+        NamingFaultCase{"RenameRefusedWithoutUnnamedFiles", false, RefuseTheRename, SysErrorMessage(EIO).Utf8()},
+        NamingFaultCase{"NamingProcessKilled", true, EndTheNamingProcess,
+                        "Der Schritt, der die neue Datei an ihren Platz stellt, wurde abgebrochen (Signal 9)"}),
+    [](const ::testing::TestParamInfo<NamingFaultCase>& i) { return std::string(i.param.name); });
+
+// -------------------------------------------- a kill of the whole program
+
+// The saving program's process group, killed from the naming step.
+pid_t savingGroup = 0;
+
+// Kills the saving program's whole group, as Ctrl-C or a closed terminal
+// would, but only from a naming process that is out of its reach: a
+// session of its own and a name other than the program's.
+__attribute__((no_sanitize("address", "undefined"))) int KillTheSavingGroup()
+{
+    char name[16] = {};
+    if (prctl(PR_GET_NAME, name, 0, 0, 0) != 0 || std::strcmp(name, program_invocation_short_name) == 0 ||
+        getsid(0) != getpid() || savingGroup <= 1)
+        return EXDEV;
+    kill(-savingGroup, SIGKILL);
+    return 0;
+}
+
+// The naming step outlives a kill of the program's whole group and puts
+// the new content in place.
+TEST(GroupKillDuringTheNaming, LeavesTheNewContentAndNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string file = dir.Write("k.tsr", "alt\r\n");
+    const ChildOutcome outcome = RunInChild([&] {
+        if (setpgid(0, 0) != 0) throw std::runtime_error("no process group of its own");
+        savingGroup = getpid();
+        testBeforeRename = KillTheSavingGroup;
+        return MessageOf<EFCreateError>([&] { Save(file, "neu\r\n"); }).Utf8();
+    });
+    ASSERT_TRUE(WIFSIGNALED(outcome.status)) << outcome.Describe();
+    // The child's channel stays open until the naming process is through.
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"k.tsr"});
+    Save(file, "danach\r\n");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"k.tsr"});
+}
+
+// Group kills at random moments of a save lose nothing and leave nothing.
+TEST(GroupKillsAtRandomMoments, LoseNothingAndLeaveNothing)
+{
+    const auto save = [](const std::string& file, int n) {
+        Save(file, n % 2 ? std::string(200000, 'b') + "\r\n" : "a\r\n");
+    };
+    TempDir sample;
+    ExpectNothingLostToKills(SaveRoad::Replace, "k.tsr", SavedContents(save, sample / "muster.tsr"), save,
+                             KillReach::Group);
+}
+
+// ---------------------------------------------------- left temporary files
+
+struct LeftFile {
+    std::string name;
+    int minutesOld;
+    bool ours;       // the saver's own (else another user's)
+    bool linkedTwice;
+    bool removed;
+};
+
+// A save into a folder removes the temporary files of earlier saves that
+// were killed there, once they are a minute old, and nothing else: not a
+// file of the player's that looks alike, not another user's, not one with
+// a second name, not one of a save still at work.
+TEST(LeftTemporaryFiles, GoWithTheNextSaveIntoTheFolder)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "files of another user need the super-user";
+    const std::vector<LeftFile> files{
+        {".~Ersatz-Ab3dEf6hIj9L~", 2, true, false, true},
+        {".~Ersatz-Xy0zXy0zXy0z~", 0, true, false, false},
+        {".~Ersatz-Qq1qQq1qQq1q~", 2, false, false, false},
+        {".~Ersatz-Ww2wWw2wWw2w~", 2, true, true, false},
+        {".~Ersatz-kurz~", 2, true, false, false},
+        {".~Ersatz-Ab3dEf6hIj9L~.tsrs", 2, true, false, false},
+        {".~Ersatz-Ab3dEf6hIj-L~", 2, true, false, false},
+        {".save-Ab3dEf6h", 2, true, false, false},
+    };
+    TempDir dir;
+    std::vector<std::string> kept{"k.tsr"};
+    for (const LeftFile& f : files) {
+        const std::string path = dir.Write(f.name, "stray");
+        if (!f.ours && chown(path.c_str(), kOrdinaryUser, kOrdinaryUser) != 0) FAIL() << "no chown";
+        if (f.linkedTwice) {
+            fs::create_hard_link(path, dir / "zweiter-name");
+            kept.push_back("zweiter-name");
+        }
+        const timespec then{std::time(nullptr) - 60 * f.minutesOld, 0};
+        const timespec times[2] = {then, then};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        if (!f.removed) kept.push_back(f.name);
+    }
+    std::sort(kept.begin(), kept.end());
+    Save(dir / "k.tsr", "neu\r\n");
+    EXPECT_EQ(dir.Entries(), kept);
+}
+
+// ----------------------------------------------- targets that are no file
+
+struct OddTarget {
+    const char* name;
+    std::function<void(const std::string&)> make;  // makes it at the path
+    std::string reason;
+    friend void PrintTo(const OddTarget& t, std::ostream* os) { *os << t.name; }
+};
+
+void MakeSocket(const std::string& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) throw std::runtime_error("no socket");
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(fd);
+    if (bound != 0) throw std::runtime_error("no socket");
+}
+
+class OddTargets : public ::testing::TestWithParam<std::tuple<OddTarget, bool>> {};
+
+// A named pipe (without a reader: opening it to write would wait for
+// ever), a socket, a device (a node of its own, like the null device) or a
+// folder, named directly or through a link, is refused at once with its
+// reason and stays exactly as it was.
+TEST_P(OddTargets, AreRefusedUntouched)
+{
+    const auto& [target, throughALink] = GetParam();
+    TempDir dir;
+    const std::string path = dir / "ziel";
+    if (target.name == std::string("Device") && mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "no device nodes may be made here";
+    if (!fs::exists(fs::symlink_status(path))) target.make(path);
+    if (throughALink) fs::create_symlink("ziel", dir / "verweis");
+    const std::string named = throughALink ? dir / "verweis" : path;
+    const struct stat before = StatOf(path);
+    const std::vector<std::string> entries = dir.Entries();
+
+    const ChildOutcome outcome = RunInChild([&] {
+        // A save that waits is ended and fails the test.
+        alarm(10);
+        return MessageOf<EFCreateError>([&] { Save(named, "neu\r\n"); }).Utf8();
+    });
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, CreateError(named, target.reason));
+    const struct stat after = StatOf(path);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(dir.Entries(), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddTargets,
+    ::testing::Combine(
+        ::testing::Values(
+            OddTarget{"NamedPipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, kNotRegular},
+            OddTarget{"Socket", MakeSocket, kNotRegular},
+            OddTarget{"Device", [](const std::string&) {}, kNotRegular},
+            OddTarget{"Folder", [](const std::string& p) { fs::create_directory(p); }, SysErrorMessage(EISDIR).Utf8()}),
+        ::testing::Bool()),
+    [](const auto& i) {
+        return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "ThroughALink" : "Directly");
+    });
+
+// ------------------------------------------- owner, group and access list
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+constexpr char kUserAttribute[] = "user.herkunft";
+constexpr gid_t kSharedGroup = 100;  // a group the player belongs to
+constexpr uid_t kOtherUser = 1;
+
+// An extended attribute's value; nothing when the file has none.
+std::optional<std::string> Attribute(const std::string& path, const char* name)
+{
+    char value[4096];
+    const ssize_t n = lgetxattr(path.c_str(), name, value, sizeof value);
+    if (n < 0) return std::nullopt;
+    return std::string(value, static_cast<size_t>(n));
+}
+
+// Gives `path` the access-list entries; false where its file system keeps
+// no access lists (setfacl itself is installed by the scripts).
+bool SetAccessList(std::vector<std::string> arguments, const std::string& path)
+{
+    arguments.insert(arguments.begin(), "setfacl");
+    arguments.push_back(path);
+    if (RunProgram(arguments) == 0) return true;
+    EXPECT_EQ(RunProgram({"sh", "-c", "command -v setfacl"}), 0) << "setfacl is missing (scripts/install-deps.sh)";
+    return false;
+}
+
+struct KeptCase {
+    const char* name;
+    bool byRoot;  // else by the player, who belongs to kSharedGroup too
+    uid_t folderOwner;
+    gid_t folderGroup;
+    mode_t folderMode;
+    const char* folderDefaultAccess;  // setfacl -d -m, or nullptr
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    const char* access;  // setfacl -m, or nullptr
+    bool inPlace;        // the file keeps its inode: it could not be replaced keeping all
+    friend void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeptAttributes : public ::testing::TestWithParam<KeptCase> {};
+
+// A save keeps the owner, group, permissions, access list and other
+// extended attributes of the file it replaces; where the saver may not set
+// the owner, the file is rewritten in place. A setgid folder's group and a
+// folder's default access list do not pass to the file.
+TEST_P(KeptAttributes, SurviveASave)
+{
+    const KeptCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "owners and groups of others need the super-user";
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "ordner", cache = dir / "cache", file = dir / "ordner/k.tsr";
+    fs::create_directory(folder);
+    fs::create_directory(cache);
+    GiveToOrdinaryUser(cache);
+    ASSERT_EQ(chown(folder.c_str(), c.folderOwner, c.folderGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+    dir.Write("ordner/k.tsr", "alt\r\n");
+    ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    if (c.access && !SetAccessList({"-m", c.access}, file)) GTEST_SKIP() << "no access lists on " << file;
+    // Given after the old file was made: it is the new file's to inherit.
+    if (c.folderDefaultAccess && !SetAccessList({"-d", "-m", c.folderDefaultAccess}, folder))
+        GTEST_SKIP() << "no access lists on " << folder;
+    const bool userAttributes = setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) == 0;
+    const struct stat before = StatOf(file);
+    const std::optional<std::string> access = Attribute(file, kAccessList);
+    ASSERT_EQ(access.has_value(), c.access != nullptr);
+
+    const ChildOutcome outcome = RunInChild([&] {
+        if (!c.byRoot) {
+            const gid_t groups[] = {kOrdinaryUser, kSharedGroup};
+            if (setgroups(2, groups) != 0 || setgid(kOrdinaryUser) != 0 || setuid(kOrdinaryUser) != 0)
+                throw ChildSkip{"cannot change to an ordinary user"};
+        }
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        Save(file, "neu\r\n");
+        return std::string("saved");
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+    const struct stat after = StatOf(file);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+    EXPECT_EQ(Attribute(file, kAccessList), access);
+    if (userAttributes) {
+        EXPECT_EQ(Attribute(file, kUserAttribute), std::optional<std::string>("Karte"));
+    }
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"k.tsr"});
+    EXPECT_TRUE(killed_saves::FilesBelow(cache).empty()) << "no copy of the old content stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, KeptAttributes,
+    ::testing::Values(
+        KeptCase{"RootSavesAPlayersFile", true, 0, 0, 0755, nullptr, kOrdinaryUser, kOrdinaryUser, 0640, "u:1:rw",
+                 false},
+        KeptCase{"SetgidFolderOfAnotherGroup", false, kOrdinaryUser, kSharedGroup, 02775, nullptr, kOrdinaryUser,
+                 kOrdinaryUser, 0660, "g:1:r", false},
+        KeptCase{"GroupOfThePlayersOther", false, kOrdinaryUser, kOrdinaryUser, 0755, nullptr, kOrdinaryUser,
+                 kSharedGroup, 0664, nullptr, false},
+        KeptCase{"FolderDefaultAccessListStaysOff", false, kOrdinaryUser, kOrdinaryUser, 0755, "u:1:rwx",
+                 kOrdinaryUser, kOrdinaryUser, 0644, nullptr, false},
+        KeptCase{"AnotherUsersFileInASharedFolder", false, 0, kSharedGroup, 0775, nullptr, kOtherUser, kSharedGroup,
+                 0664, "u:2:r", true}),
+    [](const ::testing::TestParamInfo<KeptCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    InitializeForTests();
+    return RUN_ALL_TESTS();
+}
