@@ -16,6 +16,7 @@
 
 #include "FileSteps.h"
 #include "InPlaceSave.h"
+#include "SavedCopies.h"
 #include "SysUtils.h"
 
 namespace {
@@ -271,4 +272,7 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
     if (const int err = SyncFile(file.Fd())) fail(err);
     if (const int err = file.PutInPlace(parts.name, replacing)) fail(err);
     SyncFolder(parts.folder);
+    // A copy that a rewrite of the old file cut short kept is not needed
+    // any more.
+    if (replacing) RemoveCopyOfInterruptedSave(old.st_dev, old.st_ino);
 }
