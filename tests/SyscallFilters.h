@@ -49,6 +49,25 @@ inline void Install(std::vector<sock_filter> rules)
         throw ChildSkip{"no system-call filter here"};
 }
 
+// Answers every write of exactly `size` bytes with `action`.
+inline void AnswerWritesOfSize(unsigned size, unsigned action)
+{
+    Install({
+        LoadNumber(),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
+        LoadArgument(2),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, size, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, action),
+    });
+}
+
+// A kill from a filter leaves no core file.
+inline void NoCoreFile()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
 }  // namespace syscall_filters
 
 // From here on the file system keeps no unnamed files, as an older kernel
@@ -71,26 +90,22 @@ inline void ForbidUnnamedFiles()
 
 // From here on a write of exactly `size` bytes takes none of them and
 // names no error, as a misbehaving file system may answer.
-inline void WritesOfSizeTakeNothing(unsigned size)
+inline void WritesOfSizeTakeNothing(unsigned size) { syscall_filters::AnswerWritesOfSize(size, SECCOMP_RET_ERRNO | 0); }
+
+// The process is killed when it starts a write of exactly `size` bytes, as
+// a kill may fall between two writes of a long content.
+inline void KillAtAWriteOfSize(unsigned size)
 {
-    using namespace syscall_filters;
-    Install({
-        LoadNumber(),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
-        LoadArgument(2),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, size, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),
-    });
+    syscall_filters::NoCoreFile();
+    syscall_filters::AnswerWritesOfSize(size, SECCOMP_RET_KILL_PROCESS);
 }
 
 // The process is killed when it next cuts a file to its length (the last
-// step of a rewrite in place, after the new content is written). The
-// kill leaves no core file.
+// step of a rewrite in place, after the new content is written).
 inline void KillAtTheCut()
 {
     using namespace syscall_filters;
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
+    NoCoreFile();
     Install({
         LoadNumber(),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ftruncate, 0, 1),
