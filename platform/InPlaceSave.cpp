@@ -42,14 +42,14 @@ std::optional<UnicodeString> RewriteInPlace(const std::string& path, std::string
         return Format("%s. Der alte Inhalt lässt sich nicht sichern: %s", {refused, unreadable});
     const Descriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (!file.Valid()) return SysErrorMessage(errno);
-    struct stat read {}, written {};
-    if (::fstat(reading.Get(), &read) != 0 || ::fstat(file.Get(), &written) != 0) return SysErrorMessage(errno);
+    struct stat wasRead {}, toWrite {};
+    if (::fstat(reading.Get(), &wasRead) != 0 || ::fstat(file.Get(), &toWrite) != 0) return SysErrorMessage(errno);
     // The name was given to another file meanwhile.
-    if (read.st_dev != written.st_dev || read.st_ino != written.st_ino) return refused;
+    if (wasRead.st_dev != toWrite.st_dev || wasRead.st_ino != toWrite.st_ino) return refused;
 
     SavedCopy copy;
     const std::string name = path.substr(path.rfind('/') + 1);
-    if (const int err = copy.Make(read.st_dev, read.st_ino, name, before))
+    if (const int err = copy.Make(wasRead.st_dev, wasRead.st_ino, name, before))
         return Format("%s. Der alte Inhalt lässt sich nicht in %s sichern: %s",
                       {refused, FilePath::FromOsBytes(SavedCopy::FirstPlace()), SysErrorMessage(err)});
 

@@ -154,6 +154,15 @@ int MakeIn(const std::string& place, const std::string& copyFolder, const std::s
     return 0;
 }
 
+// Removes the file's copy from `place`, with a copy being put together.
+void RemoveCopyIn(const std::string& place, dev_t device, ino_t inode)
+{
+    if (!IsOwnFolder(place)) return;
+    const std::string folder = CopyFolder(place, device, inode);
+    RemoveFolder(folder);
+    RemoveFolder(NextCopyFolder(folder));
+}
+
 }  // namespace
 
 std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
@@ -177,12 +186,7 @@ std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
 
 void RemoveCopyOfInterruptedSave(dev_t device, ino_t inode)
 {
-    for (const std::string& place : Places()) {
-        if (!IsOwnFolder(place)) continue;
-        const std::string folder = CopyFolder(place, device, inode);
-        RemoveFolder(folder);
-        RemoveFolder(NextCopyFolder(folder));
-    }
+    for (const std::string& place : Places()) RemoveCopyIn(place, device, inode);
 }
 
 std::string SavedCopy::FirstPlace() { return Places().front(); }
@@ -200,7 +204,7 @@ int SavedCopy::Make(dev_t device, ino_t inode, const std::string& name, std::str
             path_ = folder + "/" + name;
             // A copy of an earlier save elsewhere is older than this one.
             for (const std::string& other : places)
-                if (other != place && IsOwnFolder(other)) RemoveFolder(CopyFolder(other, device, inode));
+                if (other != place) RemoveCopyIn(other, device, inode);
             return 0;
         }
         if (firstError == 0) firstError = err;
