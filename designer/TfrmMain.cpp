@@ -6,6 +6,7 @@
 #include "designer/ColonyFile.h"
 #include "designer/Globals.h"
 #include "designer/Graphic.h"
+#include "planner/FileCommands.h"
 #include "planner/WindowBuilding.h"
 
 TfrmMain* frmMain = nullptr;
@@ -101,7 +102,7 @@ void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
     // ignored, and there is no batch mode. No handler: a file that cannot
     // be read reaches the default error box and the designer stays open.
     const FilePath fileName = ParamStr(1);
-    if (!fileName.IsEmpty()) LoadColony(fileName);
+    if (!fileName.IsEmpty()) LoadColonyNamingCopy(LoadColony, fileName);
 }
 
 void TfrmMain::FormClose(TObject* /*Sender*/, TCloseAction& Action)

@@ -2,19 +2,38 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/SavedCopies.h"
 #include "platform/SysUtils.h"
+
+namespace {
+
+// Where the old content of a file lies that a save rewriting it in place
+// left in part (a kill, a lost power supply): such a file fails to read,
+// and the copy is the way back to the plan it held.
+std::optional<UnicodeString> CopyNote(const FilePath& fileName)
+{
+    const std::optional<FilePath> copy = CopyOfInterruptedSave(fileName);
+    if (!copy) return std::nullopt;
+    return Format("Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in %s.", {*copy});
+}
+
+}  // namespace
 
 void LoadColonyCommand(TForm* form, TOpenDialog* dialog, const std::function<bool()>& confirmDiscard,
                        ColonyFileAction loadColony, bool& unsavedChanges)
 {
+    bool chosen = false;
     try {
         if (!confirmDiscard()) return;
         if (!dialog->Execute()) return;
+        chosen = true;
         loadColony(dialog->FileName);
     } catch (...) {
         // The player gave up the plan knowingly before the file was chosen;
         // a file that cannot be read ends the program without a question.
         ShowMessage("Ungültige Datei!");
+        if (chosen)
+            if (const auto note = CopyNote(dialog->FileName)) ShowMessage(*note);
         unsavedChanges = false;
         form->Close();
     }
@@ -30,4 +49,14 @@ void SaveColonyCommand(TSaveDialog* dialog, ColonyFileAction saveColony, bool& u
     if (ExtractFileExt(name) != ".tsrs") name += ".tsrs";
     saveColony(name);
     unsavedChanges = false;
+}
+
+void LoadColonyNamingCopy(ColonyFileAction loadColony, const FilePath& fileName)
+{
+    try {
+        loadColony(fileName);
+    } catch (Exception& e) {
+        if (const auto note = CopyNote(fileName)) e.Message = Format("%s\n%s", {e.Message, *note});
+        throw;
+    }
 }

@@ -8,6 +8,7 @@
 #include "files/Screenshot.h"
 #include "plan/Globals.h"
 #include "planner/CommandLine.h"
+#include "planner/FileCommands.h"
 #include "planner/Graphic.h"
 #include "planner/WindowBuilding.h"
 #include "sidewindows/TfrmSet.h"
@@ -307,12 +308,12 @@ void TfrmMain::tmStartupTimer(TObject* /*Sender*/)
     case StartupCommand::None:
         break;  // wait for the user with no plan
     case StartupCommand::OpenColony:
-        LoadColony(command.fileName);
+        LoadColonyNamingCopy(LoadColony, command.fileName);
         break;
     case StartupCommand::Batch:
         // A file that cannot be read raises here: no picture, and the
         // window stays open.
-        LoadColony(command.fileName);
+        LoadColonyNamingCopy(LoadColony, command.fileName);
         // The picture must never replace the colony file just read: a file
         // named "*.jpeg" keeps its name and the picture gets ".jpeg" appended.
         const FilePath& colony = command.fileName;

@@ -60,6 +60,10 @@ int WriteAll(int fd, std::string_view bytes)
             if (errno == EINTR) continue;
             return errno;
         }
+        // A file system that takes nothing without saying why would keep
+        // the loop going for ever; a write that makes no progress counts as
+        // a full device, as the common full-write helpers take it.
+        if (n == 0) return ENOSPC;
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return 0;

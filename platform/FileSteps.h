@@ -35,7 +35,8 @@ inline constexpr char kNotARegularFile[] = "Keine gewöhnliche Datei (ein Gerät
 // is no regular file of at most kMaxFileBytes or cannot be read.
 bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason);
 
-// Writes every byte from the descriptor's offset on.
+// Writes every byte from the descriptor's offset on; a write that takes
+// none of them fails with ENOSPC.
 int WriteAll(int fd, std::string_view bytes);
 // Waits until what was written to the file is on the disk.
 int SyncFile(int fd);

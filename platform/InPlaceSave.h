@@ -3,8 +3,8 @@
 // folder, saves.tsr beside a program installed by root) while the file
 // itself is writable. Such a file can only be rewritten where it lies, so
 // that a write cut short would leave it cut; its old content is therefore
-// first copied into a folder of the player's own, and only then is the
-// file touched.
+// first copied into a folder of the player's own (SavedCopies.h), and only
+// then is the file touched.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +13,9 @@
 
 // Rewrites the existing file at `path` (no link) with `bytes`. Nothing
 // when it succeeded; otherwise the reason. `refused` is the reason the
-// folder gave for taking no new file; it is the answer when the file's old
-// content cannot be read (then nothing is written). A write that fails
-// puts the old content back; should that fail too, the reason says where
-// the copy of the old content lies.
+// folder gave for taking no new file; it leads the answer when the file's
+// old content cannot be read or copied (then nothing is written). A write
+// that fails puts the old content back; should that fail too, the reason
+// says where the copy of the old content lies.
 std::optional<UnicodeString> RewriteInPlace(const std::string& path, std::string_view bytes,
                                             const UnicodeString& refused);

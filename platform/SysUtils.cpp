@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 TFormatSettings FormatSettings;
@@ -42,13 +41,6 @@ UnicodeString Format(const char* utf8Pattern, std::initializer_list<FormatArg> a
         out += pattern[i];
     }
     return UnicodeString::FromUtf8(std::move(out));
-}
-
-UnicodeString SysErrorMessage(int errorNumber)
-{
-    // strerror speaks the user's language in the locale's encoding, which
-    // Qt takes as the local 8-bit one.
-    return UnicodeString::FromUtf8(QString::fromLocal8Bit(std::strerror(errorNumber)).toStdString());
 }
 
 namespace {

@@ -45,7 +45,8 @@ private:
 // percent sign. The pattern is a literal of the source (UTF-8).
 UnicodeString Format(const char* utf8Pattern, std::initializer_list<FormatArg> args);
 
-// The system's reason for the error number, in the user's language.
+// The system's reason for the error number, in German whatever the
+// user's locale.
 UnicodeString SysErrorMessage(int errorNumber);
 
 AnsiString IntToStr(int value);

@@ -14,6 +14,7 @@
 #include "FileSteps.h"
 #include "InPlaceSave.h"
 #include "KeptAttributes.h"
+#include "SavedCopies.h"
 #include "SysUtils.h"
 #include "TemporaryNames.h"
 
@@ -325,4 +326,7 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
         return;
     }
     SyncFolder(parts.folder);
+    // A copy that a rewrite of the old file cut short kept is not needed
+    // any more.
+    if (replacing) RemoveCopyOfInterruptedSave(old.st_dev, old.st_ino);
 }

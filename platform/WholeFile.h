@@ -39,7 +39,7 @@ std::string ReadWholeFile(const FilePath& fileName);
 // takes no new file, or a new one could not keep the owner, the group, the
 // access list or the permissions, but the file itself is writable, the
 // file is rewritten in place, but only once a copy of its old content lies
-// in a fresh folder of the player's cache folder (a file that cannot be
+// in a folder of the player's cache folder (a file that cannot be
 // copied is not touched). Should the write fail, the old content is put
 // back; should that fail too (the one failure after which the file may not
 // be as it was), the reason says where the copy lies.

@@ -21,8 +21,10 @@
 #include "KilledSaves.h"
 #include "NamingFaults.h"
 #include "PlannerWindowFixture.h"
+#include "SyscallFilters.h"
 #include "TempDir.h"
 #include "files/ColonyFile.h"
+#include "planner/FileCommands.h"
 #include "planner/Graphic.h"
 #include "platform/Classes.h"
 
@@ -314,6 +316,95 @@ TEST_F(FileCommandsTest, OpenOfABadFileReportsAndCloses)
         EXPECT_FALSE(unsavedChanges) << name;
         EXPECT_FALSE(frmMain->Visible()) << name;
     }
+}
+
+// A save rewriting a plan in place (its folder takes no new file) killed
+// part-way leaves the file holding the start of the new plan, which fails
+// to read, and the old plan in the player's cache. Opening the file says
+// where the old plan lies: from the menu in a message after "Ungültige
+// Datei!", from the command line in a line after the error's message.
+TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
+{
+    EditedPlan();
+    SaveColony(dir_.File("muster.tsrs"));
+    const std::string newPlan = TempDir::Read(dir_ / "muster.tsrs");
+    const std::string oldPlan = TempDir::Read(FixturePath("class2.tsrs"));
+    // The file may grow to `limit` bytes: the first write of the new plan
+    // stops there, and the kill falls on the write of the rest.
+    constexpr size_t limit = 2048;
+    ASSERT_LT(oldPlan.size(), limit);
+    ASSERT_GT(newPlan.size(), limit);
+    ASSERT_NE(newPlan.size() - limit, oldPlan.size());
+
+    chmod(dir_.Path().c_str(), 0755);
+    const std::string folder = dir_ / "nurlesen";
+    const std::string cache = dir_ / "cache";
+    const std::string file = folder + "/plan.tsrs";
+    fs::create_directory(cache);
+    fs::create_directory(folder);
+    GiveToOrdinaryUser(cache);
+    dir_.Write("nurlesen/plan.tsrs", oldPlan);
+    GiveToOrdinaryUser(file);
+    chmod(folder.c_str(), 0555);
+    const auto becomeThePlayer = [&] {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("TMPDIR", cache.c_str(), 1);
+    };
+
+    const ChildOutcome killed = RunInChild([&] {
+        becomeThePlayer();
+        LimitFileSize(limit);
+        KillAtAWriteOfSize(static_cast<unsigned>(newPlan.size() - limit));
+        SaveColony(FilePath::FromOsBytes(file));
+        return std::string("not killed");
+    });
+    chmod(folder.c_str(), 0755);
+    if (killed.Skipped()) GTEST_SKIP() << killed.text;
+    ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGSYS) << killed.Describe();
+    ASSERT_EQ(TempDir::Read(file), newPlan.substr(0, limit));
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::recursive_directory_iterator(cache))
+        if (entry.is_regular_file()) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
+    const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
+
+    // The child answers with the command line's message and the texts the
+    // menu showed, each after a separator.
+    const ChildOutcome opened = RunInChild([&] {
+        becomeThePlayer();
+        std::string said;
+        try {
+            LoadColonyNamingCopy(LoadColony, FilePath::FromOsBytes(file));
+        } catch (const Exception& e) {
+            said = e.Message.Utf8();
+        }
+        unsavedChanges = false;
+        UiScript::Reset();
+        UiScript::PushFileName(FilePath::FromOsBytes(file));
+        frmMain->Laden1->Click();
+        for (const UiScript::Shown& shown : UiScript::Log())
+            if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
+        return said;
+    });
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    const size_t menu = opened.text.find('|');
+    ASSERT_NE(menu, std::string::npos) << opened.text;
+    const std::string commandLine = opened.text.substr(0, menu);
+    EXPECT_TRUE(commandLine.size() > note.size() + 1 && commandLine.ends_with("\n" + note)) << commandLine;
+    EXPECT_EQ(commandLine.find("Das Speichern"), commandLine.size() - note.size()) << "the error's own message first";
+    EXPECT_EQ(opened.text.substr(menu), "|Ungültige Datei!|" + note);
+
+    // Without the copy, the messages are as they were.
+    fs::remove_all(cache);
+    frmMain->Show();
+    UiScript::Reset();
+    UiScript::PushFileName(FilePath::FromOsBytes(file));
+    unsavedChanges = false;
+    frmMain->Laden1->Click();
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"OpenDialog", "ShowMessage"}));
+    EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
 }
 
 // ---------------------------------------------------------------- "Alphabetische Sortierung"

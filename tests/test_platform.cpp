@@ -3,12 +3,16 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
+#include <clocale>
+#include <locale.h>
 #include <cstddef>
 #include <climits>
 #include <cstring>
@@ -21,12 +25,13 @@
 #include "ChildProcess.h"
 #include "ErrorCases.h"
 #include "HostileFiles.h"
-#include "NoUnnamedFiles.h"
+#include "SyscallFilters.h"
 #include "TempDir.h"
 #include "platform/AnsiString.h"
 #include "platform/Classes.h"
 #include "platform/Forms.h"
 #include "platform/HttpResponse.h"
+#include "platform/SavedCopies.h"
 #include "platform/SysUtils.h"
 #include "platform/WholeFile.h"
 
@@ -777,6 +782,7 @@ protected:
     {
         BecomeOrdinaryUser();
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("TMPDIR", cache.c_str(), 1);
     }
     std::vector<std::string> FilesInTheCache() const
     {
@@ -859,8 +865,210 @@ TEST_F(InPlaceCopy, WhenPuttingBackFailsTooTheMessageSaysWhereTheCopyLies)
                                 ". Der alte Inhalt liegt in " + copy + ".");
 }
 
+// An old file too large to be read whole cannot be copied, so it is not
+// rewritten; the reason says so, in German also under the C locale.
+TEST_F(InPlaceCopy, AnOldFileTooLargeToCopyIsNamedAsSuch)
+{
+    ReadOnlyFolderWith("");
+    ASSERT_EQ(truncate(file.c_str(), kMaxFileBytes + 1), 0);
+    const ChildOutcome outcome = RunInChild([&] {
+        setenv("LC_ALL", "C", 1);
+        setlocale(LC_ALL, "");
+        BecomeThePlayer();
+        return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), "neu\r\n"); }).Utf8();
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "Datei " + file +
+                                " kann nicht erstellt werden. Zugriff verweigert. Der alte Inhalt lässt sich nicht "
+                                "sichern: Die Datei ist größer als 16 MiB");
+    EXPECT_EQ(std::filesystem::file_size(file), static_cast<std::uintmax_t>(kMaxFileBytes + 1));
+    EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
+}
+
+// Rewrites in place killed after the new content is written and before
+// the file is cut to its length leave the new content followed by the old
+// one's tail. One copy stays, of the content the file held before the first
+// of them (later ones would copy a mixed file); opening names it; and the
+// next save that completes, on either road, removes it.
+class InPlaceKills : public InPlaceCopy, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InPlaceKills, LeaveOneCopyUntilASaveCompletes)
+{
+    const bool completedByReplacing = GetParam();
+    const std::string whole = "064\r\n0\r\nder alte Plan, der die längste Zeile von allen hat\r\n";
+    ReadOnlyFolderWith(whole);
+    for (const std::string next : {"064\r\n1\r\n", "064\r\n2\r\n", "064\r\n3\r\n"}) {
+        const std::string before = TempDir::Read(file);
+        const ChildOutcome outcome = RunInChild([&] {
+            BecomeThePlayer();
+            KillAtTheCut();
+            WriteWholeFile(FilePath::FromOsBytes(file), next);
+            return std::string("not killed");
+        });
+        if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+        ASSERT_TRUE(WIFSIGNALED(outcome.status) && WTERMSIG(outcome.status) == SIGSYS) << outcome.Describe();
+        EXPECT_EQ(TempDir::Read(file), next + before.substr(next.size())) << "new content, then the old tail";
+        const std::vector<std::string> copies = FilesInTheCache();
+        ASSERT_EQ(copies.size(), 1u) << next;
+        EXPECT_EQ(TempDir::Read(copies[0]), whole) << next;
+        EXPECT_EQ(std::filesystem::path(copies[0]).filename(), "k.tsr");
+    }
+    const std::string copy = FilesInTheCache().at(0);
+
+    // A save that fails and puts the mixed file back keeps the copy too.
+    const std::string mixed = TempDir::Read(file);
+    const ChildOutcome failed = RunInChild([&] {
+        BecomeThePlayer();
+        WritesOfSizeTakeNothing(9);
+        return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), "064\r\n10\r\n"); })
+            .Utf8();
+    });
+    if (failed.Skipped()) GTEST_SKIP() << failed.text;
+    ASSERT_TRUE(failed.Finished()) << failed.Describe();
+    EXPECT_NE(failed.text, "") << "the save failed";
+    EXPECT_EQ(TempDir::Read(file), mixed);
+    EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{copy});
+    EXPECT_EQ(TempDir::Read(copy), whole);
+
+    if (completedByReplacing) {
+        GiveToOrdinaryUser(folder);
+        chmod(folder.c_str(), 0755);
+    }
+    const ChildOutcome outcome = RunInChild([&] {
+        BecomeThePlayer();
+        const auto named = [&] {
+            const std::optional<FilePath> found = CopyOfInterruptedSave(FilePath::FromOsBytes(file));
+            return found ? found->OsBytes() : std::string("none");
+        };
+        const std::string before = named();
+        WriteWholeFile(FilePath::FromOsBytes(file), "064\r\n4\r\n");
+        return before + "|" + named();
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, copy + "|none");
+    EXPECT_EQ(TempDir::Read(file), "064\r\n4\r\n");
+    EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + program_invocation_short_name)) << "nor a folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, InPlaceKills, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "ThenReplaced" : "ThenRewrittenInPlace");
+});
+
+// A file system whose write takes nothing and names no error ends the save
+// with the reason of a full device, on either road, and the old content
+// stays; it does not keep the save waiting.
+class WriteTakingNothing : public InPlaceCopy, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WriteTakingNothing, FailsAsAFullDevice)
+{
+    const bool inPlace = GetParam();
+    ReadOnlyFolderWith("alt\r\n");
+    if (!inPlace) {
+        GiveToOrdinaryUser(folder);
+        chmod(folder.c_str(), 0755);
+    }
+    const std::string bytes(7777, 'n');
+    const ChildOutcome outcome = RunInChild([&] {
+        alarm(20);
+        BecomeThePlayer();
+        WritesOfSizeTakeNothing(static_cast<unsigned>(bytes.size()));
+        return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), bytes); }).Utf8();
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. Kein freier Speicherplatz auf dem Gerät vorhanden");
+    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WriteTakingNothing, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "InPlace" : "Replacing");
+});
+
 // The programs' start (which the test programs share) ignores SIGXFSZ, so
 // that a write past the file-size limit fails instead of ending them.
+// ---------------------------------------------------------- system reasons
+
+// The reasons a save or an open meets most, in German under any locale:
+// the child runs under the C locale, where the system speaks English.
+struct ReasonCase {
+    int errorNumber;
+    const char* text;
+};
+void PrintTo(const ReasonCase& c, std::ostream* out) { *out << strerrorname_np(c.errorNumber); }
+
+class GermanReason : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(GermanReason, UnderTheCLocale)
+{
+    const ChildOutcome outcome = RunInChild([] {
+        setenv("LC_ALL", "C", 1);
+        setlocale(LC_ALL, "");
+        return SysErrorMessage(GetParam().errorNumber).Utf8();
+    });
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Common, GermanReason,
+    ::testing::Values(ReasonCase{ENOENT, "Die Datei oder das Verzeichnis konnte nicht gefunden werden"},
+                      ReasonCase{EACCES, "Zugriff verweigert"}, ReasonCase{EPERM, "Vorgang nicht erlaubt"},
+                      ReasonCase{EROFS, "Das Dateisystem ist schreibgeschützt"},
+                      ReasonCase{ENOSPC, "Kein freier Speicherplatz auf dem Gerät vorhanden"},
+                      ReasonCase{EDQUOT, "Das zugeteilte Speicherkontingent ist erschöpft"},
+                      ReasonCase{EFBIG, "Die Datei ist zu groß"}, ReasonCase{EIO, "Ein-/Ausgabefehler"},
+                      ReasonCase{EISDIR, "Ist ein Verzeichnis"},
+                      ReasonCase{ENAMETOOLONG, "Der Dateiname ist zu lang"},
+                      ReasonCase{ELOOP, "Zu viele Ebenen symbolischer Verknüpfungen"},
+                      ReasonCase{EMFILE, "Zu viele Dateien geöffnet"},
+                      ReasonCase{EPROTO, "Systemfehler EPROTO (71)"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& i) { return std::string(strerrorname_np(i.param.errorNumber)); });
+
+// No error number is named in the system's English, and where Qt's German
+// translation words a reason (the programs named them so when Qt wrote
+// their files), the programs word it the same.
+TEST(SysErrorMessage, NoReasonIsEnglishAndQtsGermanWordingsStay)
+{
+    const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    ASSERT_NE(c, locale_t{});
+    ASSERT_NE(QCoreApplication::translate("QIODevice", "Permission denied"), "Permission denied")
+        << "Qt's German texts are not installed";
+    int qtWorded = 0;
+    for (int e = 1; e < 134; ++e) {
+        const std::string english = strerror_l(e, c);
+        const std::string ours = SysErrorMessage(e).Utf8();
+        EXPECT_NE(ours, english) << e;
+        const QString qt = QCoreApplication::translate("QIODevice", english.c_str());
+        if (qt.toStdString() != english) {
+            ++qtWorded;
+            EXPECT_EQ(ours, qt.toStdString()) << english;
+        }
+    }
+    freelocale(c);
+    EXPECT_GE(qtWorded, 4) << "Qt's translation words the common reasons";
+}
+
+// A real save that fails under the C locale names its reason in German.
+TEST(SysErrorMessage, ASaveFailingUnderTheCLocaleSaysWhyInGerman)
+{
+    TempDir dir;
+    const std::string file = dir / "fehlt/k.tsr";
+    const ChildOutcome outcome = RunInChild([&] {
+        setenv("LC_ALL", "C", 1);
+        setlocale(LC_ALL, "");
+        return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), "neu\r\n"); }).Utf8();
+    });
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "Datei " + file +
+                                " kann nicht erstellt werden. Die Datei oder das Verzeichnis konnte nicht gefunden "
+                                "werden");
+}
+
 // ------------------------------------------------------- HTTP response reader
 
 enum class Outcome { Reading, Complete, Failed };

@@ -35,7 +35,7 @@
 #include "ErrorCases.h"
 #include "KilledSaves.h"
 #include "NamingFaults.h"
-#include "NoUnnamedFiles.h"
+#include "SyscallFilters.h"
 #include "TempDir.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"

@@ -1,0 +1,114 @@
+#pragma once
+// Inside a child: system-call filters that make the system answer as an
+// odd file system would, or end the process at a chosen step of a save, so
+// that tests reach states a real failure or kill reaches only by chance.
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <vector>
+
+#include "ChildProcess.h"
+
+namespace syscall_filters {
+
+// Loads the system call's number, or the low half of one of its arguments
+// (little-endian).
+inline sock_filter LoadNumber() { return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)); }
+inline sock_filter LoadArgument(int n)
+{
+    return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, static_cast<unsigned>(offsetof(seccomp_data, args) + 8 * n));
+}
+
+// Installs `rules` for the rest of the child's life; a call that no rule
+// answers is allowed. Each rule may jump to the end of the list for that.
+inline void Install(std::vector<sock_filter> rules)
+{
+#if defined(__x86_64__)
+    constexpr unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    throw ChildSkip{"no system-call filter for this machine here"};
+#endif
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    program.insert(program.end(), rules.begin(), rules.end());
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+        throw ChildSkip{"no system-call filter here"};
+}
+
+// Answers every write of exactly `size` bytes with `action`.
+inline void AnswerWritesOfSize(unsigned size, unsigned action)
+{
+    Install({
+        LoadNumber(),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
+        LoadArgument(2),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, size, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, action),
+    });
+}
+
+// A kill from a filter leaves no core file.
+inline void NoCoreFile()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+}  // namespace syscall_filters
+
+// From here on the file system keeps no unnamed files, as an older kernel
+// or some network file systems: opening one fails with EOPNOTSUPP.
+inline void ForbidUnnamedFiles()
+{
+    using namespace syscall_filters;
+    // O_TMPFILE less the O_DIRECTORY it includes.
+    constexpr unsigned unnamed = O_TMPFILE & ~O_DIRECTORY;
+    Install({
+        LoadNumber(),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        LoadArgument(2),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, unnamed, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+    });
+    const int probe = open("/tmp", O_TMPFILE | O_WRONLY, 0600);
+    if (probe >= 0 || errno != EOPNOTSUPP) throw ChildSkip{"the filter does not take"};
+}
+
+// From here on a write of exactly `size` bytes takes none of them and
+// names no error, as a misbehaving file system may answer.
+inline void WritesOfSizeTakeNothing(unsigned size) { syscall_filters::AnswerWritesOfSize(size, SECCOMP_RET_ERRNO | 0); }
+
+// The process is killed when it starts a write of exactly `size` bytes, as
+// a kill may fall between two writes of a long content.
+inline void KillAtAWriteOfSize(unsigned size)
+{
+    syscall_filters::NoCoreFile();
+    syscall_filters::AnswerWritesOfSize(size, SECCOMP_RET_KILL_PROCESS);
+}
+
+// The process is killed when it next cuts a file to its length (the last
+// step of a rewrite in place, after the new content is written).
+inline void KillAtTheCut()
+{
+    using namespace syscall_filters;
+    NoCoreFile();
+    Install({
+        LoadNumber(),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ftruncate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+    });
+}
