@@ -33,6 +33,7 @@
 #include "ModalWatch.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
+#include "WindowManagerWait.h"
 #include "planner/Graphic.h"
 
 #ifndef COLONY_FIXTURES
@@ -46,20 +47,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Handles events until `done` holds or `limit` has passed; tells whether
-// it held.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
 int Distance(QRgb a, QRgb b)
 {
