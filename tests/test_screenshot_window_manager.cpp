@@ -154,15 +154,10 @@ TEST_F(WindowManagerScreenshot, MenuPictureShowsTheWindowAsItIsOnceTheDialogHasG
     });
     {
         WorkingFolder folder(dir_.Path());  // where the dialog opens
-        QMenuBar* bar = MenuBarOf(frmMain);
-        ASSERT_NE(bar, nullptr);
-        const QList<QAction*> titles = bar->actions();
-        const auto screenshot = std::find_if(titles.begin(), titles.end(),
-                                             [](QAction* a) { return a->text() == QLatin1String("Screenshot"); });
-        ASSERT_NE(screenshot, titles.end());
         UiScript::Disable();
-        ClickAt(bar, bar->actionGeometry(*screenshot).center());
+        const bool clicked = ClickMenuBarEntry(frmMain, "Screenshot");
         UiScript::Enable();
+        ASSERT_TRUE(clicked);
     }
     heldUp.reset();
     ASSERT_TRUE(dialog.Answered());

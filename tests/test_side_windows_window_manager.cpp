@@ -8,7 +8,6 @@
 #include <xcb/xtest.h>
 
 #include <QGuiApplication>
-#include <QMenuBar>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -107,17 +106,6 @@ protected:
         PlannerWindowTest::TearDown();
     }
 
-    // "About..." in the menu bar, clicked.
-    void ChooseAbout()
-    {
-        QMenuBar* bar = MenuBarOf(frmMain);
-        ASSERT_NE(bar, nullptr);
-        const QList<QAction*> titles = bar->actions();
-        const auto about = std::find_if(titles.begin(), titles.end(),
-                                        [](QAction* a) { return a->text() == QLatin1String("About..."); });
-        ASSERT_NE(about, titles.end());
-        ClickAt(bar, bar->actionGeometry(*about).center());
-    }
 };
 
 // The player opens the about window, then clicks the disabled main window
@@ -126,7 +114,7 @@ protected:
 // of the window manager; "Zurück" gives the main window back.
 TEST_F(SideWindowsUnderWindowManager, AboutWindowStaysInFrontOfTheMainWindow)
 {
-    ChooseAbout();
+    ASSERT_TRUE(ClickMenuBarEntry(frmMain, "About..."));
     QWidget* about = frmAbout->Widget();
     ASSERT_TRUE(WaitUntil([&] { return about->isVisible() && Above(frmAbout, frmMain); }, 20s))
         << "the window manager took the about window in, above the main window";
