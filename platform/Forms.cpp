@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "QtGlue.h"
@@ -96,18 +97,34 @@ void FormWindow::moveEvent(QMoveEvent* e)
 }
 
 namespace {
-Qt::WindowFlags FlagsFor(bool frameless)
+// `type` is Qt::Window, or Qt::Dialog for a window that belongs to another.
+Qt::WindowFlags FlagsFor(bool frameless, Qt::WindowType type)
 {
-    if (frameless) return Qt::Window | Qt::FramelessWindowHint;
-    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    if (frameless) return type | Qt::FramelessWindowHint;
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+}
+
+// Every window of the program other than its main window belongs to the
+// main window, as an owned window does: the window system keeps it in
+// front of the main window (under X, WM_TRANSIENT_FOR, which Qt sets for
+// dialog windows only) and places it where the program put it.
+void BelongToMainWindow(QWidget& window, const TForm& form)
+{
+    const TForm* main = Application ? Application->MainForm : nullptr;
+    if (!main || main == &form || !main->Widget() || !window.isWindow()) return;
+    QWidget& owner = *main->Widget();
+    if (window.windowType() != Qt::Dialog) window.setWindowFlags(FlagsFor(form.Frameless, Qt::Dialog));
+    owner.winId();  // both windows exist in the window system from here on
+    window.winId();
+    window.windowHandle()->setTransientParent(owner.windowHandle());
 }
 }  // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, new FormWindow), d(std::make_unique<Impl>())
 {
     visible_ = false;
-    widget_->setWindowFlags(FlagsFor(false));
+    widget_->setWindowFlags(FlagsFor(false, Qt::Window));
     // The menu bar keeps the system's look: only the client area takes the
     // form's font and colours.
     widget_->setFont(QFont());
@@ -151,7 +168,7 @@ void TForm::Layout()
     if (Frameless != d->frameless) {
         d->frameless = Frameless;
         const bool shown = widget_->isVisible();
-        widget_->setWindowFlags(FlagsFor(Frameless));
+        widget_->setWindowFlags(FlagsFor(Frameless, widget_->windowType()));
         if (shown) widget_->show();
     }
     const int barHeight = menu_ ? TFrameMetrics::MenuBar : 0;
@@ -310,6 +327,7 @@ void TForm::ApplyVisible()
                           width_, height_);
             }
             if (OnShow) OnShow(this);
+            BelongToMainWindow(*widget_, *this);
         }
         Layout();
         widget_->show();

@@ -11,10 +11,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "Forms.h"
 #include "QtGlue.h"
@@ -142,9 +145,20 @@ struct FrameReading {
     QRect inside;  // the window's own area, in the image
 };
 
+// Whether the screens show the whole of `area`.
+bool OnTheScreens(const QScreen& screen, const QRect& area)
+{
+    QRegion shown;
+    for (const QScreen* sibling : screen.virtualSiblings()) shown += sibling->geometry();
+    return shown.intersected(area) == QRegion(area);
+}
+
+// Null where the frame is not wholly on the screens: what lies outside
+// them cannot be read.
 FrameReading ReadFrame(const QWidget& window, QScreen& screen)
 {
     const QRect frame = window.frameGeometry();
+    if (!OnTheScreens(screen, frame)) return {};
     const QPixmap shot = screen.grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     if (shot.isNull()) return {};
     FrameReading reading{shot.toImage().convertToFormat(QImage::Format_RGB32),
@@ -175,24 +189,68 @@ FrameReading CurrentFrame(const QWidget& window, QScreen& screen)
     return last;
 }
 
-// The frame from the screen with the window's own content in its place, at
-// the form's outer size. A frame of other metrics than the classic ones is
-// fitted to that size, as a copy between rectangles of different sizes
-// stretches. Null when the screen cannot be read (some window systems
-// refuse it).
+// Where a pixel of the picture's frame comes from along one axis: the
+// bands before and after the content (`before`, `after` thick in the
+// picture, `sourceBefore`, `sourceAfter` on the screen) keep their pixels
+// from the outer edge inwards, and a band thicker in the picture than on
+// the screen repeats its innermost line; along the content, the frame
+// stands as on the screen. -1 where the screen shows no frame on that side.
+int FrameSource(int at, int length, int before, int after, int sourceLength, int sourceBefore, int sourceAfter)
+{
+    if (at < before) return sourceBefore > 0 ? std::min(at, sourceBefore - 1) : -1;
+    const int fromEnd = length - 1 - at;
+    if (fromEnd < after) return sourceAfter > 0 ? sourceLength - 1 - std::min(fromEnd, sourceAfter - 1) : -1;
+    return sourceBefore + (at - before);
+}
+
+// The frame read from the screen, fitted around the window's unscaled
+// content at the form's outer size: the content stands where the classic
+// frame puts it, the frame's corners and edges keep their pixels, and only
+// the frame's thickness is fitted to the classic one. A side where the
+// screen shows no frame takes the classic face colour.
+QImage FitFrame(const FrameReading& frame, QSize outer)
+{
+    const QRect& inside = frame.inside;
+    const QSize source = frame.image.size();
+    const int top = TFrameMetrics::Border + TFrameMetrics::TitleBar;
+    const int border = TFrameMetrics::Border;
+    QImage picture(outer, QImage::Format_RGB32);
+    picture.fill(kFace);
+    std::vector<int> columns(static_cast<size_t>(outer.width()));
+    for (int x = 0; x < outer.width(); ++x)
+        columns[static_cast<size_t>(x)] = FrameSource(x, outer.width(), border, border, source.width(), inside.left(),
+                                                      source.width() - 1 - inside.right());
+    for (int y = 0; y < outer.height(); ++y) {
+        const int sy = FrameSource(y, outer.height(), top, border, source.height(), inside.top(),
+                                   source.height() - 1 - inside.bottom());
+        if (sy < 0) continue;
+        const auto* from = reinterpret_cast<const QRgb*>(frame.image.constScanLine(sy));
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < outer.width(); ++x)
+            if (const int sx = columns[static_cast<size_t>(x)]; sx >= 0) to[x] = from[sx];
+    }
+    return picture;
+}
+
+// The frame from the screen around the window's own content, at the form's
+// outer size; the content is never scaled. Null when the screen cannot be
+// read (some window systems refuse it) or the content does not fit the
+// classic frame's place for it.
 QImage FromScreen(const TForm& form, QWidget& window)
 {
     QScreen* screen = window.screen();
     if (!screen) return QImage();
-    FrameReading frame = CurrentFrame(window, *screen);
-    if (frame.image.isNull()) return QImage();
-    {
-        QPainter p(&frame.image);
-        RenderContent(p, window, frame.inside.topLeft());
-    }
     const QSize outer(form.Width(), form.Height());
-    if (frame.image.size() == outer) return frame.image;
-    return frame.image.scaled(outer, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect content(QPoint(TFrameMetrics::Border, TFrameMetrics::Border + TFrameMetrics::TitleBar),
+                        window.size());
+    if (outer != content.size() + QSize(2 * TFrameMetrics::Border, content.top() + TFrameMetrics::Border))
+        return QImage();
+    const FrameReading frame = CurrentFrame(window, *screen);
+    if (frame.image.isNull()) return QImage();
+    QImage picture = FitFrame(frame, outer);
+    QPainter p(&picture);
+    RenderContent(p, window, content.topLeft());
+    return picture;
 }
 
 // The window's own content inside a classic frame.

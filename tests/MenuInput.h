@@ -29,18 +29,25 @@ inline void ClickAt(QWidget* widget, QPoint at)
     QApplication::processEvents();
 }
 
+// Clicks the entry `caption` (UTF-8) in the form's menu bar, a menu's
+// title or a command of its own; false when the bar has no such entry.
+inline bool ClickMenuBarEntry(TForm* form, const char* caption)
+{
+    QMenuBar* bar = MenuBarOf(form);
+    if (!bar) return false;
+    for (QAction* action : bar->actions())
+        if (action->text() == QString::fromUtf8(caption)) {
+            ClickAt(bar, bar->actionGeometry(action).center());
+            return true;
+        }
+    return false;
+}
+
 // Clicks the title `caption` (UTF-8) in the form's menu bar; returns the
 // menu that opened, or null.
 inline QMenu* ClickMenuTitle(TForm* form, const char* caption)
 {
-    QMenuBar* bar = MenuBarOf(form);
-    if (!bar) return nullptr;
-    for (QAction* action : bar->actions())
-        if (action->text() == QString::fromUtf8(caption)) {
-            ClickAt(bar, bar->actionGeometry(action).center());
-            return OpenMenu();
-        }
-    return nullptr;
+    return ClickMenuBarEntry(form, caption) ? OpenMenu() : nullptr;
 }
 
 // A click into the open menu at the middle of a cell: it reaches whichever

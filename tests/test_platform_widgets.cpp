@@ -1203,8 +1203,12 @@ struct BoxOnScreen {
     QSize size;            // without it
     std::vector<QRect> buttons;  // on the screen
     bool roomy = true;     // every label has the room it asks for
-    QString text;       // as the box reports it
-    QString shownText;  // as the label showing it reports it
+    QString text;                // as the box reports it
+    struct Label {
+        QString text;
+        bool visible;
+    };
+    std::vector<Label> labels;  // every label of the box with a text
     QImage picture;
 };
 
@@ -1224,7 +1228,7 @@ BoxOnScreen ShowAndRead(const std::function<void()>& show)
         }
         seen.text = box->text();
         for (QLabel* label : box->findChildren<QLabel*>())
-            if (label->isVisible() && !label->text().isEmpty()) seen.shownText = label->text();
+            if (!label->text().isEmpty()) seen.labels.push_back({label->text(), label->isVisible()});
         seen.picture = box->grab().toImage();
         box->reject();
     });
@@ -1236,10 +1240,10 @@ BoxOnScreen ShowAndRead(const std::function<void()>& show)
 }
 
 // A file name as long as a file system allows, with nowhere to break: the
-// box stays on the screen with its buttons, the name breaks anywhere so
-// that every label has the room it needs, and the box and the label that
-// shows the text still report it as given. Every kind of box of the layer
-// does so.
+// box stays on the screen with its buttons, and Qt's one label shows the
+// text, made breakable between any two characters of the name so that
+// every label has the room it needs. The box was recorded with the text
+// as given. Every kind of box of the layer does so.
 TEST_F(Widgets, BoxWithTheLongestFileNameStaysOnTheScreen)
 {
     const std::string name = "/tmp/" + std::string(250, 'n') + ".tsrs";  // a 255-byte name in /tmp
@@ -1256,6 +1260,7 @@ TEST_F(Widgets, BoxWithTheLongestFileNameStaysOnTheScreen)
     };
     for (size_t i = 0; i < boxes.size(); ++i) {
         SCOPED_TRACE(i);
+        UiScript::Reset();
         const BoxOnScreen box = ShowAndRead(boxes[i]);
         ASSERT_TRUE(box.shown);
         EXPECT_LE(box.frame.width(), box.screen.width());
@@ -1264,8 +1269,13 @@ TEST_F(Widgets, BoxWithTheLongestFileNameStaysOnTheScreen)
         ASSERT_FALSE(box.buttons.empty());
         for (const QRect& button : box.buttons) EXPECT_TRUE(box.screen.contains(button));
         EXPECT_TRUE(box.roomy);
-        EXPECT_EQ(box.text.toStdString(), texts[i]);
-        EXPECT_EQ(box.shownText.toStdString(), texts[i]);
+        ASSERT_EQ(box.labels.size(), 1u) << "one label carries the text, no hidden copy of it";
+        EXPECT_TRUE(box.labels[0].visible);
+        EXPECT_EQ(box.labels[0].text, box.text);
+        EXPECT_EQ(QString(box.text).remove(QChar(0x200B)).toStdString(), texts[i]) << "only places to break added";
+        EXPECT_NE(box.text.toStdString(), texts[i]) << "the name breaks";
+        ASSERT_EQ(UiScript::Log().size(), 1u);
+        EXPECT_EQ(UiScript::Log()[0].text.Utf8(), texts[i]);
     }
 }
 

@@ -33,7 +33,9 @@
 #include "ModalWatch.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
+#include "WindowManagerWait.h"
 #include "planner/Graphic.h"
+#include "platform/WindowCapture.h"
 
 #ifndef COLONY_FIXTURES
 #error "COLONY_FIXTURES must name the folder of the colony fixture files"
@@ -46,20 +48,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Handles events until `done` holds or `limit` has passed; tells whether
-// it held.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
 int Distance(QRgb a, QRgb b)
 {
@@ -166,15 +154,10 @@ TEST_F(WindowManagerScreenshot, MenuPictureShowsTheWindowAsItIsOnceTheDialogHasG
     });
     {
         WorkingFolder folder(dir_.Path());  // where the dialog opens
-        QMenuBar* bar = MenuBarOf(frmMain);
-        ASSERT_NE(bar, nullptr);
-        const QList<QAction*> titles = bar->actions();
-        const auto screenshot = std::find_if(titles.begin(), titles.end(),
-                                             [](QAction* a) { return a->text() == QLatin1String("Screenshot"); });
-        ASSERT_NE(screenshot, titles.end());
         UiScript::Disable();
-        ClickAt(bar, bar->actionGeometry(*screenshot).center());
+        const bool clicked = ClickMenuBarEntry(frmMain, "Screenshot");
         UiScript::Enable();
+        ASSERT_TRUE(clicked);
     }
     heldUp.reset();
     ASSERT_TRUE(dialog.Answered());
@@ -196,39 +179,89 @@ TEST_F(WindowManagerScreenshot, MenuPictureShowsTheWindowAsItIsOnceTheDialogHasG
     const QRect covered = dialogFrame.intersected(inside).adjusted(4, 4, -4, -4);
     ASSERT_GT(covered.width() * covered.height(), 100 * 100) << "the dialog stood over the window";
 
-    // The picture is the frame with the window inside, fitted to the outer
-    // size: each of its points is traced back onto the screen. Scaling and
-    // JPEG move an edge by a pixel and soften colours.
+    // The picture is the window's content at its own pixels where the
+    // classic frame puts it, in the window manager's frame: the title bar
+    // stands as on the screen from the top down. JPEG softens colours.
+    const QPoint content(TFrameMetrics::Border, TFrameMetrics::Border + TFrameMetrics::TitleBar);
+    const QMargins source(inside.left() - frame.left(), inside.top() - frame.top(), 0, 0);
     struct Tally {
         int points = 0, same = 0;
-    } content, ring;
-    const auto matches = [](const QImage& truth, QPoint at, QRgb seen) {
-        int best = 255;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (truth.rect().contains(at + QPoint(dx, dy)))
-                    best = std::min(best, Distance(seen, truth.pixel(at + QPoint(dx, dy))));
-        return best <= 48;
-    };
+    } shown, ring;
     for (int py = 0; py < picture.height(); py += 2)
         for (int px = 0; px < picture.width(); px += 2) {
-            const QPoint at(frame.x() + px * frame.width() / picture.width(),
-                            frame.y() + py * frame.height() / picture.height());
             const QRgb seen = picture.pixel(px, py);
-            if (covered.contains(at)) {
-                ++content.points;
-                content.same += matches(rendered, at - inside.topLeft(), seen) ? 1 : 0;
-            } else if (!inside.adjusted(-1, -1, 1, 1).contains(at)) {
+            const QPoint inWindow = QPoint(px, py) - content;
+            if (covered.contains(inside.topLeft() + inWindow)) {
+                ++shown.points;
+                shown.same += Distance(seen, rendered.pixel(inWindow)) <= 40 ? 1 : 0;
+            } else if (py < source.top() - 1 && px >= content.x() && px < content.x() + inside.width()) {
                 ++ring.points;
-                ring.same += matches(screen, at - frame.topLeft(), seen) ? 1 : 0;
+                ring.same += Distance(seen, screen.pixel(px - content.x() + source.left(), py)) <= 40 ? 1 : 0;
             }
         }
-    ASSERT_GT(content.points, 1000);
+    ASSERT_GT(shown.points, 1000);
     ASSERT_GT(ring.points, 1000);
-    EXPECT_GT(content.same, content.points * 95 / 100)
-        << content.same << " of " << content.points << " points where the dialog stood show the window";
-    EXPECT_GT(ring.same, ring.points * 95 / 100)
-        << ring.same << " of " << ring.points << " points of the frame show it as the active window has it";
+    EXPECT_GT(shown.same, shown.points * 98 / 100)
+        << shown.same << " of " << shown.points << " points where the dialog stood show the window";
+    EXPECT_GT(ring.same, ring.points * 98 / 100)
+        << ring.same << " of " << ring.points << " points of the title bar show it as the active window has it";
+}
+
+// The picture before it becomes JPEG: the window's content at its own
+// pixels, exactly as the window renders itself, inside the frame of the
+// window manager at the outer size of the classic frame; the frame's
+// corners stand as on the screen.
+TEST_F(WindowManagerScreenshot, ContentStandsAtItsOwnPixels)
+{
+    QWidget* window = frmMain->Widget();
+    const TBitmap shot = CaptureWindow(*frmMain);
+    ASSERT_EQ(shot.Width(), frmMain->Width());
+    ASSERT_EQ(shot.Height(), frmMain->Height());
+    const QImage picture = shot.Image().convertToFormat(QImage::Format_RGB32);
+    const QImage rendered = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect content(QPoint(TFrameMetrics::Border, TFrameMetrics::Border + TFrameMetrics::TitleBar),
+                        rendered.size());
+    EXPECT_TRUE(picture.copy(content) == rendered) << "the content is neither scaled nor moved";
+
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    ASSERT_NE(frame, inside) << "a frame of the window manager";
+    const QImage screen =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    // Each corner as thick as the frame on the screen, and no thicker than
+    // the classic one.
+    const int left = std::min(inside.left() - frame.left(), TFrameMetrics::Border);
+    const int top = std::min(inside.top() - frame.top(), content.top());
+    const int right = std::min(frame.right() - inside.right(), TFrameMetrics::Border);
+    const int bottom = std::min(frame.bottom() - inside.bottom(), TFrameMetrics::Border);
+    const QSize outer = picture.size();
+    EXPECT_TRUE(picture.copy(0, 0, left, top) == screen.copy(0, 0, left, top)) << "top left";
+    EXPECT_TRUE(picture.copy(outer.width() - right, 0, right, top) ==
+                screen.copy(frame.width() - right, 0, right, top))
+        << "top right";
+    EXPECT_TRUE(picture.copy(0, outer.height() - bottom, left, bottom) ==
+                screen.copy(0, frame.height() - bottom, left, bottom))
+        << "bottom left";
+    EXPECT_TRUE(picture.copy(outer.width() - right, outer.height() - bottom, right, bottom) ==
+                screen.copy(frame.width() - right, frame.height() - bottom, right, bottom))
+        << "bottom right";
+}
+
+// A window partly off the screen: what lies outside cannot be read, so the
+// picture shows the classic frame, as where no window manager runs (the
+// picture of the hidden window), with the same content.
+TEST_F(WindowManagerScreenshot, WindowPartlyOffTheScreenGetsTheClassicFrame)
+{
+    QWidget* window = frmMain->Widget();
+    frmMain->SetBounds(-120, 40, frmMain->Width(), frmMain->Height());
+    ASSERT_TRUE(WaitUntil([&] { return window->frameGeometry().left() < 0 && Framed(window); }, 20s))
+        << "the window manager moved the window partly off the screen";
+    const QImage offTheScreen = CaptureWindow(*frmMain).Image().convertToFormat(QImage::Format_RGB32);
+    frmMain->SetVisible(false);
+    const QImage classic = CaptureWindow(*frmMain).Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(offTheScreen.size(), QSize(frmMain->Width(), frmMain->Height()));
+    EXPECT_TRUE(offTheScreen == classic);
 }
 
 // ---------------------------------------------------------------- batch mode

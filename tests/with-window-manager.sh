@@ -35,8 +35,10 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 
 # The server picks a free display itself and names it once it accepts
-# connections, so parallel runs never race for one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# connections, so parallel runs never race for one. It never resets: a
+# reset when the first client (the check for the window manager below)
+# goes would turn away the window manager connecting meanwhile.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 300); do
   grep -q . "$work/display" 2>/dev/null && break
