@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "GzipText.h"
 #include "KilledSaves.h"
 #include "MouseInput.h"
 #include "PlannerWindowFixture.h"
@@ -811,6 +812,7 @@ TEST_P(VersionPage, FirstLineIsComparedWithTheProgramVersion)
     EXPECT_EQ(server.requests[0].rfind("GET /version.php HTTP/1.1\r\n", 0), 0u) << server.requests[0];
     EXPECT_NE(server.requests[0].find("Host: " + server.Host() + "\r\n"), std::string::npos);
     EXPECT_NE(server.requests[0].find("Connection: close\r\n"), std::string::npos);
+    EXPECT_NE(server.requests[0].find("Accept-Encoding: identity\r\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -827,6 +829,88 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"HugePage", std::string(1 << 20, '9'), false},
                       PageCase{"HugePageAfterTheFirstLine", "064\r\n" + std::string(1 << 20, '9'), true},
                       PageCase{"FirstLineLongerThanWhatIsKept", "064" + std::string(1 << 20, '9'), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers as a server may send them, byte for byte: in a coding, or cut
+// short by the end of the connection. A compressed page is read inflated or
+// not at all, never as it stands; a page cut short is no answer.
+struct RawCase {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+    bool reset = false;
+};
+
+const char* const kCurrent = "Sie verwenden bereits die aktuelle Version";
+const char* const kNoConnection = "keine Verbindung";
+
+std::string Gzipped(const char* head, const std::string& page)
+{
+    const std::string body = Gzip(page);
+    return std::string("HTTP/1.1 200 OK\r\n") + head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+class RawAnswer : public UpdateCheck, public ::testing::WithParamInterface<RawCase> {};
+
+TEST_P(RawAnswer, IsReadWholeAndUnencodedOrNotAtAll)
+{
+    const RawCase& c = GetParam();
+    ScriptedHttpServer raw;
+    updateHost = raw.Host();
+    raw.Queue({ScriptedHttpServer::Kind::Raw, 0, c.bytes, c.reset});
+
+    frmUpdate->Button1Click(frmUpdate->Button1);
+
+    EXPECT_EQ(frmUpdate->Label1->Caption(), c.expected);
+    ExpectStopped();
+    const std::vector<std::string> requests = raw.Received();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("\r\nAccept-Encoding: identity\r\n"), std::string::npos) << requests[0];
+    EXPECT_TRUE(WaitFor([&] { return raw.OpenConnections() == 0; }));
+}
+
+const std::string kGzipChunks = [] {
+    const std::string body = Gzip("064\r\n");
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", body.size() - 8);
+    return "3\r\n" + body.substr(0, 3) + "\r\n0000" + size + body.substr(3, body.size() - 8) + "\r\n5\r\n" +
+           body.substr(body.size() - 5) + "\r\n0\r\n\r\n";
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    SideWindows, RawAnswer,
+    ::testing::Values(
+        RawCase{"GzipContentCoding", Gzipped("Content-Encoding: gzip\r\n", "064"), kCurrent},
+        RawCase{"XGzipContentCoding", Gzipped("Content-Encoding: x-gzip\r\n", "064\r\n"), kCurrent},
+        RawCase{"GzipTransferCoding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + kGzipChunks,
+                kCurrent},
+        RawCase{"GzipUntilTheConnectionEnds", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n" + Gzip("064"),
+                kCurrent},
+        RawCase{"GzipCutShort",
+                [] {
+                    const std::string body = Gzip("064");
+                    return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + body.substr(0, body.size() - 3);
+                }(),
+                kNoConnection},
+        RawCase{"GzipThatIsNone", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n064",
+                kNoConnection},
+        RawCase{"Deflate", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: 3\r\n\r\n065",
+                kNoConnection},
+        RawCase{"Brotli", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\n\r\n065", kNoConnection},
+        RawCase{"LengthCutShortByTheClose", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n06", kNoConnection},
+        RawCase{"LengthCutShortByAReset", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n06", kNoConnection,
+                true},
+        RawCase{"ChunkCutShortByTheClose", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n06",
+                kNoConnection},
+        RawCase{"ChunkCutShortByAReset", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n06",
+                kNoConnection, true},
+        RawCase{"LastChunkMissing", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n064\r\n",
+                kNoConnection},
+        RawCase{"ZeroPaddedChunkSize",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0000000000000005\r\n064\r\n\r\n0\r\n\r\n",
+                kCurrent},
+        RawCase{"UntilTheConnectionEnds", "HTTP/1.0 200 OK\r\n\r\n064\r\n", kCurrent}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheck, ErrorStatusPageIsReadLikeAnyOther)
