@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTextLayout>
 #include <QWidget>
+#include <cmath>
 
 #include "Controls.h"
 #include "QtGlue.h"
@@ -40,6 +42,29 @@ protected:
     }
 };
 
+// The caption of a wrapping label laid out in lines of `width` pixels from
+// the top left; gives the height of the lines. Line breaks of the caption
+// stay line breaks.
+int LayOutWrapped(QTextLayout& layout, const QString& text, const QFont& font, int width)
+{
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(lines);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
+}
+
 class LabelWidget : public QWidget, public ControlLink {
 public:
     static constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
@@ -53,6 +78,12 @@ protected:
         p.setFont(ToQFont(label->Font()));
         // Only the label's own state greys it, not a disabled parent.
         p.setPen(ToQColor(label->Enabled() ? label->Font().Color : kDisabledText));
+        if (label->WordWrap()) {
+            QTextLayout layout;
+            LayOutWrapped(layout, QStrLines(label->Caption()), ToQFont(label->Font()), width());
+            layout.draw(&p, QPointF(0, 0));
+            return;
+        }
         p.drawText(rect(), kFlags, QStrLines(label->Caption()));
     }
 };
@@ -83,9 +114,19 @@ void TLabel::SetCaption(const AnsiString& caption)
     ApplyFont();
 }
 
+void TLabel::SetWordWrap(bool wrap)
+{
+    wordWrap_ = wrap;
+    ApplyFont();
+}
+
 void TLabel::ApplyFont()
 {
-    if (AutoSize) {
+    if (AutoSize && wordWrap_) {
+        QTextLayout layout;
+        const int height = LayOutWrapped(layout, QStrLines(caption_), ToQFont(font_), width_);
+        SetBounds(left_, top_, width_, std::max(height, QFontMetrics(ToQFont(font_)).height()));
+    } else if (AutoSize) {
         const QFontMetrics fm(ToQFont(font_));
         const QString text = QStrLines(caption_);
         const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), LabelWidget::kFlags, text);

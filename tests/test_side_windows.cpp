@@ -1197,6 +1197,34 @@ TEST_F(UpdateCheck, SecondCheckDuringTheWaitAnswersForBoth)
     EXPECT_EQ(server.requests.size(), 2u);
 }
 
+// The newer-version answer for a host name of 64 characters (here an
+// address with leading zeros, which names this machine) wraps inside the
+// window, below the title strip.
+TEST_F(UpdateCheck, AnswerWithALongHostNameFitsTheWindow)
+{
+    ScriptedHttpServer raw;
+    const std::string host = "127.0.0." + std::string(55, '0') + "1";
+    ASSERT_EQ(host.size(), 64u);
+    updateHost = host + ":" + std::to_string(raw.Port());
+    raw.Queue({ScriptedHttpServer::Kind::Raw, 0, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n065"});
+
+    TLabel* label = frmUpdate->Label1;
+    const int line = label->Height();  // of the empty result
+
+    frmUpdate->Button1Click(frmUpdate->Button1);
+
+    EXPECT_EQ(label->Caption(), "Bitte laden sie die neuste Version von " + updateHost);
+    const QRect window(0, 0, frmUpdate->ClientWidth(), frmUpdate->ClientHeight());
+    const QRect text(label->Left(), label->Top(), label->Width(), label->Height());
+    EXPECT_TRUE(window.contains(text)) << "text at " << text.x() << ", " << text.y() << ", " << text.width() << " x "
+                                       << text.height();
+    EXPECT_EQ(text.left(), 16);
+    EXPECT_EQ(text.top(), 32);
+    EXPECT_EQ(window.right() - text.right(), 16) << "the same margin on both sides";
+    EXPECT_GE(text.height(), 2 * line) << "it wraps";
+    EXPECT_EQ(label->Widget()->geometry(), text) << "the widget shows the whole text";
+}
+
 TEST_F(UpdateCheck, ShowingTheWindowEmptiesTheResult)
 {
     server.response = FakeUpdateServer::Page("065");
