@@ -19,7 +19,21 @@
 #include <QThread>
 #include <QTextCursor>
 #include <QTimer>
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -28,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "GzipText.h"
 #include "KilledSaves.h"
 #include "MouseInput.h"
@@ -1195,6 +1210,125 @@ TEST_F(UpdateCheck, SecondCheckDuringTheWaitAnswersForBoth)
     EXPECT_EQ(frmUpdate->Label1->Caption(), "Sie verwenden bereits die aktuelle Version");
     ExpectStopped();
     EXPECT_EQ(server.requests.size(), 2u);
+}
+
+// A name server that takes the question and never answers holds the
+// system's resolver for many seconds. The check gives up after its
+// time-out; the program then ends as soon as its window is closed, as
+// quickly as after no check at all. The program is this test program, in a
+// private network and mount namespace whose resolver configuration names
+// such a server.
+constexpr const char* kSilentNameServerRun = "ORVALIS_TEST_SILENT_NAME_SERVER";
+
+TEST_F(UpdateCheck, InsideASilentNameServersNamespace)
+{
+    const char* run = std::getenv(kSilentNameServerRun);
+    if (!run) GTEST_SKIP() << "part of SilentNameServer.ProgramEndsAsSoonAsTheWindowCloses, which runs it";
+    if (std::string(run) == "check") {
+        updateHost = "update.orvalis.example";
+        frmUpdate->Button1Click(frmUpdate->Button1);
+        EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
+    }
+    frmUpdate->Close();
+    const char closed[] = "window closed\n";
+    ASSERT_EQ(write(STDOUT_FILENO, closed, sizeof closed - 1), static_cast<ssize_t>(sizeof closed - 1));
+}
+
+// Inside a child: a network and mount namespace of its own with the
+// loopback interface up, whose resolver asks 127.0.0.2, where a socket takes
+// every question and answers none. Gives that socket.
+int EnterSilentNameServersNamespace(const TempDir& folder)
+{
+    if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
+        // As an ordinary user, a user namespace of its own grants the rest.
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0)
+            throw ChildSkip{std::string("no private network namespace here: ") + std::strerror(errno)};
+        for (const auto& [file, map] : {std::pair{"/proc/self/setgroups", std::string("deny")},
+                                        {"/proc/self/uid_map", "0 " + std::to_string(uid) + " 1"},
+                                        {"/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"}})
+            std::ofstream(file) << map;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        throw ChildSkip{std::string("no private mounts here: ") + std::strerror(errno)};
+    const std::pair<const char*, const char*> files[] = {{"/etc/resolv.conf", "nameserver 127.0.0.2\n"},
+                                                         {"/etc/nsswitch.conf", "hosts: files dns\n"}};
+    for (const auto& [file, content] : files) {
+        const std::string replacement = folder.Write(std::filesystem::path(file).filename(), content);
+        if (mount(replacement.c_str(), file, nullptr, MS_BIND, nullptr) != 0)
+            throw ChildSkip{std::string("cannot replace ") + file + ": " + std::strerror(errno)};
+    }
+    const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq loopback{};
+    std::strcpy(loopback.ifr_name, "lo");
+    if (control < 0 || ioctl(control, SIOCGIFFLAGS, &loopback) != 0) throw std::runtime_error("no loopback interface");
+    loopback.ifr_flags |= IFF_UP;
+    if (ioctl(control, SIOCSIFFLAGS, &loopback) != 0) throw std::runtime_error("loopback stays down");
+    close(control);
+    const int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(0x7f000002);
+    if (silent < 0 || bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error(std::string("no silent name server: ") + std::strerror(errno));
+    return silent;
+}
+
+// Runs this test program's part inside the namespace and gives the time
+// from the window's closing to the program's end, in milliseconds.
+long long MillisecondsToTheEnd(const char* run)
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, output[1], STDOUT_FILENO);
+    std::vector<std::string> environment{std::string(kSilentNameServerRun) + "=" + run};
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=UpdateCheck.InsideASilentNameServersNamespace";
+    std::string exe = "/proc/self/exe";
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+    pid_t program = 0;
+    const int spawned = posix_spawn(&program, exe.c_str(), &files, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    close(output[1]);
+    if (spawned != 0) throw std::runtime_error("cannot start the test program");
+    std::string text;
+    std::optional<std::chrono::steady_clock::time_point> closed;
+    char buffer[4096];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(n));
+        if (!closed && text.find("window closed\n") != std::string::npos) closed = std::chrono::steady_clock::now();
+    }
+    close(output[0]);
+    int status = 0;
+    waitpid(program, &status, 0);
+    const auto ended = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !closed) throw std::runtime_error("the program failed:\n" + text);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(ended - *closed).count();
+}
+
+TEST(SilentNameServer, ProgramEndsAsSoonAsTheWindowCloses)
+{
+    TempDir folder;
+    const ChildOutcome outcome = RunInChild([&] {
+        const int silent = EnterSilentNameServersNamespace(folder);
+        const long long withoutCheck = MillisecondsToTheEnd("none");
+        const long long afterCheck = MillisecondsToTheEnd("check");
+        close(silent);
+        return std::to_string(withoutCheck) + " " + std::to_string(afterCheck);
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    long long withoutCheck = 0, afterCheck = 0;
+    std::istringstream(outcome.text) >> withoutCheck >> afterCheck;
+    EXPECT_LT(afterCheck, withoutCheck + 1000) << "ms from the closed window to the end; " << withoutCheck
+                                               << " ms without a check";
 }
 
 // The newer-version answer for a host name of 64 characters (here an
