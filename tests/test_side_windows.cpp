@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1333,21 +1335,13 @@ TEST(SilentNameServer, ProgramEndsAsSoonAsTheWindowCloses)
 
 // The newer-version answer for a host name of 64 characters (here an
 // address with leading zeros, which names this machine) wraps inside the
-// window, below the title strip.
-TEST_F(UpdateCheck, AnswerWithALongHostNameFitsTheWindow)
+// window, below the title strip, and no part of it runs under the button or
+// the animation. So does the answer for a name of the widest letters, which
+// cannot be looked up here: the label is given its text.
+void ExpectWholeAnswerInTheWindow(const AnsiString& answer, int line)
 {
-    ScriptedHttpServer raw;
-    const std::string host = "127.0.0." + std::string(55, '0') + "1";
-    ASSERT_EQ(host.size(), 64u);
-    updateHost = host + ":" + std::to_string(raw.Port());
-    raw.Queue({ScriptedHttpServer::Kind::Raw, 0, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n065"});
-
     TLabel* label = frmUpdate->Label1;
-    const int line = label->Height();  // of the empty result
-
-    frmUpdate->Button1Click(frmUpdate->Button1);
-
-    EXPECT_EQ(label->Caption(), "Bitte laden sie die neuste Version von " + updateHost);
+    EXPECT_EQ(label->Caption(), answer);
     const QRect window(0, 0, frmUpdate->ClientWidth(), frmUpdate->ClientHeight());
     const QRect text(label->Left(), label->Top(), label->Width(), label->Height());
     EXPECT_TRUE(window.contains(text)) << "text at " << text.x() << ", " << text.y() << ", " << text.width() << " x "
@@ -1357,6 +1351,37 @@ TEST_F(UpdateCheck, AnswerWithALongHostNameFitsTheWindow)
     EXPECT_EQ(window.right() - text.right(), 16) << "the same margin on both sides";
     EXPECT_GE(text.height(), 2 * line) << "it wraps";
     EXPECT_EQ(label->Widget()->geometry(), text) << "the widget shows the whole text";
+
+    const QImage drawn = label->Widget()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qAlpha(drawn.pixel(x, y)) == 0 || qGray(drawn.pixel(x, y)) < 128) continue;
+            ++ink;
+            const QPoint at = QPoint(x, y) + text.topLeft();
+            for (TControl* c : {static_cast<TControl*>(frmUpdate->Button1), static_cast<TControl*>(frmUpdate->Animate1)})
+                EXPECT_FALSE(QRect(c->Left(), c->Top(), c->Width(), c->Height()).contains(at))
+                    << "text under " << c->Name << " at " << at.x() << ", " << at.y();
+        }
+    }
+    EXPECT_GT(ink, 0);
+}
+
+TEST_F(UpdateCheck, AnswerWithALongHostNameFitsTheWindow)
+{
+    ScriptedHttpServer raw;
+    const std::string host = "127.0.0." + std::string(55, '0') + "1";
+    ASSERT_EQ(host.size(), 64u);
+    updateHost = host + ":" + std::to_string(raw.Port());
+    raw.Queue({ScriptedHttpServer::Kind::Raw, 0, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n065"});
+    const int line = frmUpdate->Label1->Height();  // of the empty result
+
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    ExpectWholeAnswerInTheWindow("Bitte laden sie die neuste Version von " + updateHost, line);
+
+    const AnsiString widest = "Bitte laden sie die neuste Version von " + AnsiString(64, 'w') + ":65535";
+    frmUpdate->Label1->SetCaption(widest);
+    ExpectWholeAnswerInTheWindow(widest, line);
 }
 
 TEST_F(UpdateCheck, ShowingTheWindowEmptiesTheResult)
