@@ -10,8 +10,8 @@
 // its length, its last chunk, the bound, the end of a body that lasts until
 // the connection ends, or framing that breaks off (a browser shows that much
 // too). A body that the end of the connection cuts short (fewer bytes than
-// its length, a chunk or the chunks broken off) is no page at all; so is a
-// head that ends otherwise than as a response.
+// its length, a chunk or the chunks broken off) is no page at all. Before
+// the head is read, anything but a response head is no response at all.
 //
 // A body in gzip (as content or transfer coding) is inflated, the page being
 // its inflated bytes within the same bound; it counts only once the gzip
