@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 // Shared by the owner and the thread; whichever lets go last ends it.

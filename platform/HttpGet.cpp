@@ -94,7 +94,7 @@ struct THttpGet::Impl {
         addresses.clear();
         nextAddress = 0;
         if (QHostAddress(url.host()).isNull()) {
-            LookUp(url.host().toStdString());
+            LookUp(url.host(QUrl::FullyEncoded).toStdString());
         } else {
             addresses.push_back(url.host());
             ConnectNext();

@@ -259,11 +259,13 @@ void HttpResponseReader::Keep(const char* bytes, size_t size)
         body_.append(bytes, size);
         return;
     }
-    switch (gzip_->Feed(bytes, size, body_, maxBody_)) {
-    case GzipDecoder::State::Ended: part_ = Part::Done; break;
-    case GzipDecoder::State::Broken: part_ = Part::Failed; break;
-    case GzipDecoder::State::Reading: break;
-    }
+    const GzipDecoder::State state = gzip_->Feed(bytes, size, body_, maxBody_);
+    // At the bound the page is what was kept, whatever follows in the
+    // member: where its input is split must not change that.
+    if (state == GzipDecoder::State::Ended || body_.size() >= maxBody_)
+        part_ = Part::Done;
+    else if (state == GzipDecoder::State::Broken)
+        part_ = Part::Failed;
 }
 
 void HttpResponseReader::BodyEnded()

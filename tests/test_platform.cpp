@@ -1070,6 +1070,13 @@ INSTANTIATE_TEST_SUITE_P(Codings, ResponseReader, ::testing::Values(
                      return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bytes;
                  }(),
                  true, Outcome::Failed},
+    ResponseCase{"GzipWithAWrongCheckBeyondTheBound",
+                 [] {
+                     std::string bytes = Gzip(std::string(kBodyBound, '9'));
+                     bytes[bytes.size() - 6] ^= 1;
+                     return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bytes;
+                 }(),
+                 true, Outcome::Complete, 200, std::string(kBodyBound, '9')},
     ResponseCase{"GzipThatIsNone", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n064",
                  false, Outcome::Failed},
     ResponseCase{"GzipInflatedBeyondTheBound",
