@@ -164,10 +164,18 @@ public:
     const AnsiString& Caption() const { return caption_; }
     void SetCaption(const AnsiString& caption);  // with AutoSize the label fits its text
     bool AutoSize = true;
+    // Breaks the caption into lines as wide as the label (a line beside
+    // another control of the parent that stands within the label ends short
+    // of it): at the blanks, and inside a word only where the word alone is
+    // wider. With AutoSize the width then stays and the height fits the
+    // lines.
+    void SetWordWrap(bool wrap);
+    bool WordWrap() const { return wordWrap_; }
 
 private:
     void ApplyFont() override;
     AnsiString caption_;
+    bool wordWrap_ = false;
 };
 
 class TEdit : public TWinControl {

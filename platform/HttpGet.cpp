@@ -4,15 +4,23 @@
 // size line keeps that thread from ever seeing an abort: its connection
 // stays open and its memory grows. Here every byte passes the response
 // reader, which bounds each part, and closing a connection is immediate.
+//
+// The host name is looked up by a lookup of our own, not by the socket:
+// the socket's lookup runs in Qt's thread pool, which the program waits
+// for when it ends, however long a silent name server keeps it.
 #include "HttpGet.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QUrl>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "HostLookup.h"
 #include "HttpResponse.h"
 #include "QtGlue.h"
 
@@ -40,8 +48,10 @@ QByteArray RequestFor(const QUrl& url)
     if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toLatin1();
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (url.port() != -1 && url.port() != kDefaultPort) host += ":" + QByteArray::number(url.port());
-    // The connection is for this one request.
-    return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
+    // The connection is for this one request, and the page is wanted as it
+    // stands, in no coding that would have to be undone.
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host +
+           "\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
 }
 
 }  // namespace
@@ -49,17 +59,23 @@ QByteArray RequestFor(const QUrl& url)
 struct THttpGet::Impl {
     QUrl url;  // of the request under way, after the redirects followed
     int redirectsLeft = 0;
+    // The server's addresses, tried in turn until one takes the connection.
+    std::unique_ptr<HostLookup> lookup;
+    std::unique_ptr<QSocketNotifier> lookupEnded;
+    std::vector<QString> addresses;
+    size_t nextAddress = 0;
+    bool connected = false;
     std::unique_ptr<QTcpSocket> socket;
     // Ours on `socket`; cut before it is closed, so nothing of it comes
     // back.
     OwnConnections socketConnections;
     std::optional<HttpResponseReader> response;
-    // Sockets of ended requests, already closed. A request often ends
-    // inside a signal of its own socket, so the object cannot go at once;
-    // it goes on a queued call of `context`, which runs wherever events are
-    // processed (the wait of a check nested in a modal window included),
-    // unlike a deferred deletion.
-    std::vector<std::unique_ptr<QTcpSocket>> retired;
+    // Sockets and notifiers of ended requests, already closed. A request
+    // often ends inside a signal of its own socket or notifier, so the
+    // object cannot go at once; it goes on a queued call of `context`, which
+    // runs wherever events are processed (the wait of a check nested in a
+    // modal window included), unlike a deferred deletion.
+    std::vector<std::unique_ptr<QObject>> retired;
     QObject context;
     bool busy = false;
     bool answered = false;
@@ -75,18 +91,58 @@ struct THttpGet::Impl {
             Finish(false);
             return;
         }
+        addresses.clear();
+        nextAddress = 0;
+        if (QHostAddress(url.host()).isNull()) {
+            LookUp(url.host(QUrl::FullyEncoded).toStdString());
+        } else {
+            addresses.push_back(url.host());
+            ConnectNext();
+        }
+    }
+
+    void LookUp(const std::string& host)
+    {
+        lookup = std::make_unique<HostLookup>(host);
+        if (lookup->ReadyDescriptor() < 0) {
+            Finish(false);
+            return;
+        }
+        lookupEnded = std::make_unique<QSocketNotifier>(lookup->ReadyDescriptor(), QSocketNotifier::Read);
+        QObject::connect(lookupEnded.get(), &QSocketNotifier::activated, lookupEnded.get(), [this] {
+            for (const std::string& a : lookup->Addresses()) addresses.push_back(QString::fromStdString(a));
+            DropLookup();
+            if (addresses.empty())
+                Finish(false);
+            else
+                ConnectNext();
+        });
+    }
+
+    // Connects to the next address of the server and asks for its page.
+    void ConnectNext()
+    {
+        DropSocket();
+        connected = false;
         socket = std::make_unique<QTcpSocket>();
         // The socket holds no more than a page's worth before it is read.
         socket->setReadBufferSize(MaxBytes);
         QTcpSocket* s = socket.get();
-        socketConnections.Keep(QObject::connect(s, &QTcpSocket::connected, s, [s, request = RequestFor(url)] {
+        socketConnections.Keep(QObject::connect(s, &QTcpSocket::connected, s, [this, s, request = RequestFor(url)] {
+            connected = true;
             s->write(request);
         }));
         socketConnections.Keep(QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Read(); }));
-        // A refused or broken connection, or its end after the answer.
-        socketConnections.Keep(QObject::connect(s, &QTcpSocket::errorOccurred, s, [this] { Ended(); }));
+        // A refused connection (then the next address is tried), a broken
+        // one, or its end after the answer.
+        socketConnections.Keep(QObject::connect(s, &QTcpSocket::errorOccurred, s, [this] {
+            if (!connected && nextAddress < addresses.size())
+                ConnectNext();
+            else
+                Ended();
+        }));
         socketConnections.Keep(QObject::connect(s, &QTcpSocket::disconnected, s, [this] { Ended(); }));
-        s->connectToHost(url.host(), static_cast<quint16>(url.port(kDefaultPort)));
+        s->connectToHost(addresses[nextAddress++], static_cast<quint16>(url.port(kDefaultPort)));
     }
 
     void Read()
@@ -112,9 +168,8 @@ struct THttpGet::Impl {
     // following a redirect within the same server, or without an answer.
     void Judge()
     {
-        if (response->Failed()) {
-            Finish(false);
-        } else if (response->HeadRead() && IsRedirectStatus(response->Status())) {
+        // A redirect is judged by its head alone.
+        if (response->HeadRead() && IsRedirectStatus(response->Status())) {
             // Not followed: to another server or scheme, without a
             // Location, one too many (a loop ends so too).
             const QByteArray location = QByteArray::fromStdString(response->Location());
@@ -125,6 +180,8 @@ struct THttpGet::Impl {
             }
             --redirectsLeft;
             Open(to);
+        } else if (response->Failed()) {
+            Finish(false);
         } else if (response->Complete()) {
             Finish(true);
         }
@@ -138,13 +195,34 @@ struct THttpGet::Impl {
         if (withAnswer) text.assign(response->Body());
     }
 
-    // Closes the connection at once; the object goes soon after.
+    // Closes the connection at once and gives up a lookup under way; the
+    // objects go soon after.
     void Close()
+    {
+        DropLookup();
+        DropSocket();
+    }
+
+    void DropSocket()
     {
         socketConnections.CutAll();
         if (!socket) return;
         socket->abort();
-        retired.push_back(std::move(socket));
+        Retire(std::move(socket));
+    }
+
+    void DropLookup()
+    {
+        if (lookupEnded) {
+            lookupEnded->setEnabled(false);
+            Retire(std::move(lookupEnded));
+        }
+        lookup.reset();
+    }
+
+    void Retire(std::unique_ptr<QObject> object)
+    {
+        retired.push_back(std::move(object));
         QMetaObject::invokeMethod(&context, [this] { retired.clear(); }, Qt::QueuedConnection);
     }
 };

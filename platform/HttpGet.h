@@ -25,12 +25,14 @@ public:
     // Stops a running request; nothing of it is kept.
     void Stop();
     // The last request ended with an answer of the server (of any status
-    // but a redirect); false after a failed connection, a redirect it did
-    // not follow (to another server or scheme, without a Location, in a
-    // loop, one too many), a stop or before any request.
+    // but a redirect); false after a failed connection or name lookup, a
+    // redirect it did not follow (to another server or scheme, without a
+    // Location, in a loop, one too many), a body that the connection's end
+    // cut short, one in a coding that cannot be undone, a stop or before
+    // any request.
     bool Answered() const;
-    // The body of that answer as far as it came (to its end, the end of
-    // the connection or where its framing breaks off), at most its first
+    // The body of that answer (to its end, or where its framing breaks
+    // off), inflated where the server sent it in gzip, at most its first
     // MaxBytes bytes: a longer one is cut off there and its connection
     // closed.
     const AnsiString& Text() const;

@@ -42,6 +42,8 @@ std::string_view Stripped(const std::string& line)
 
 }  // namespace
 
+HttpResponseReader::~HttpResponseReader() = default;
+
 void HttpResponseReader::Feed(const char* bytes, size_t size)
 {
     const char* at = bytes;
@@ -68,7 +70,7 @@ void HttpResponseReader::Feed(const char* bytes, size_t size)
             break;
         case Part::ChunkSize:
             if (!TakeLine(at, end, MaxChunkLine, tooLong)) {
-                if (tooLong) part_ = Part::Done;
+                if (tooLong) BodyEnded();
                 break;
             }
             ChunkSize();
@@ -77,10 +79,13 @@ void HttpResponseReader::Feed(const char* bytes, size_t size)
         case Part::ChunkEnd:
             // CR LF, or a lone LF, after the chunk's data.
             if (!TakeLine(at, end, 2, tooLong)) {
-                if (tooLong) part_ = Part::Done;
+                if (tooLong) BodyEnded();
                 break;
             }
-            part_ = Stripped(line_).empty() ? Part::ChunkSize : Part::Done;
+            if (Stripped(line_).empty())
+                part_ = Part::ChunkSize;
+            else
+                BodyEnded();
             line_.clear();
             break;
         case Part::Done:
@@ -93,7 +98,12 @@ void HttpResponseReader::Feed(const char* bytes, size_t size)
 void HttpResponseReader::End()
 {
     if (part_ == Part::Done || part_ == Part::Failed) return;
-    part_ = headRead_ ? Part::Done : Part::Failed;
+    // Only a body that lasts until the connection ends may end here; any
+    // other is cut short.
+    if (headRead_ && part_ == Part::Body && untilClose_)
+        BodyEnded();
+    else
+        part_ = Part::Failed;
 }
 
 bool HttpResponseReader::TakeLine(const char*& at, const char* end, size_t limit, bool& tooLong)
@@ -123,6 +133,10 @@ void HttpResponseReader::StatusLine()
     hasLength_ = false;
     chunked_ = false;
     transferEncoded_ = false;
+    chunkedLast_ = false;
+    gzipCodings_ = 0;
+    otherCoding_ = false;
+    gzip_.reset();
     hasLocation_ = false;
     location_.clear();
     part_ = Part::Field;
@@ -156,16 +170,39 @@ void HttpResponseReader::Field()
         hasLength_ = true;
         length_ = length;
     } else if (name == "transfer-encoding") {
-        // The last coding decides: a body that is not chunked last ends
-        // with the connection.
-        const size_t comma = value.rfind(',');
-        const std::string_view last = Trimmed(comma == std::string_view::npos ? value : value.substr(comma + 1));
         transferEncoded_ = true;
-        chunked_ = Lower(last) == "chunked";
+        Codings(value, true);
+    } else if (name == "content-encoding") {
+        Codings(value, false);
     } else if (name == "location" && !hasLocation_) {
         hasLocation_ = true;
         location_ = std::string(value);
     }
+}
+
+// A list of codings, over as many fields as the server sends. Of the
+// transfer codings the last decides the framing: a body that is not chunked
+// last ends with the connection. Only chunked as the last transfer coding
+// and a single gzip anywhere can be undone.
+void HttpResponseReader::Codings(std::string_view value, bool transfer)
+{
+    while (!value.empty()) {
+        const size_t comma = value.find(',');
+        const std::string coding = Lower(Trimmed(value.substr(0, comma)));
+        value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+        if (coding.empty() || coding == "identity") continue;
+        if (transfer) {
+            // chunked followed by a further coding.
+            if (chunkedLast_) otherCoding_ = true;
+            chunkedLast_ = coding == "chunked";
+            if (chunkedLast_) continue;
+        }
+        if (coding == "gzip" || coding == "x-gzip")
+            ++gzipCodings_;
+        else
+            otherCoding_ = true;
+    }
+    chunked_ = chunkedLast_;
 }
 
 void HttpResponseReader::HeadEnded()
@@ -179,7 +216,14 @@ void HttpResponseReader::HeadEnded()
     untilClose_ = false;
     if (status_ == 204 || status_ == 304 || (!transferEncoded_ && hasLength_ && length_ == 0)) {
         part_ = Part::Done;
-    } else if (chunked_) {
+        return;
+    }
+    if (otherCoding_ || gzipCodings_ > 1) {
+        part_ = Part::Failed;
+        return;
+    }
+    if (gzipCodings_ == 1) gzip_ = std::make_unique<GzipDecoder>();
+    if (chunked_) {
         part_ = Part::ChunkSize;
     } else if (transferEncoded_ || !hasLength_) {
         untilClose_ = true;
@@ -193,34 +237,63 @@ void HttpResponseReader::HeadEnded()
 void HttpResponseReader::TakeBody(const char*& at, const char* end)
 {
     const bool counted = part_ == Part::ChunkData || !untilClose_;
-    size_t taken = std::min(static_cast<size_t>(end - at), maxBody_ - body_.size());
+    // Inflated bytes are bounded as they come out.
+    size_t taken = static_cast<size_t>(end - at);
+    if (!gzip_) taken = std::min(taken, maxBody_ - body_.size());
     if (counted) taken = static_cast<size_t>(std::min<unsigned long long>(taken, remaining_));
-    body_.append(at, taken);
+    Keep(at, taken);
     at += taken;
     if (counted) remaining_ -= taken;
+    if (part_ == Part::Done || part_ == Part::Failed) return;
     if (body_.size() >= maxBody_)
         part_ = Part::Done;
+    else if (counted && remaining_ == 0 && part_ == Part::ChunkData)
+        part_ = Part::ChunkEnd;
     else if (counted && remaining_ == 0)
-        part_ = part_ == Part::ChunkData ? Part::ChunkEnd : Part::Done;
+        BodyEnded();
+}
+
+void HttpResponseReader::Keep(const char* bytes, size_t size)
+{
+    if (!gzip_) {
+        body_.append(bytes, size);
+        return;
+    }
+    const GzipDecoder::State state = gzip_->Feed(bytes, size, body_, maxBody_);
+    // At the bound the page is what was kept, whatever follows in the
+    // member: where its input is split must not change that.
+    if (state == GzipDecoder::State::Ended || body_.size() >= maxBody_)
+        part_ = Part::Done;
+    else if (state == GzipDecoder::State::Broken)
+        part_ = Part::Failed;
+}
+
+void HttpResponseReader::BodyEnded()
+{
+    part_ = gzip_ && gzip_->Current() != GzipDecoder::State::Ended ? Part::Failed : Part::Done;
 }
 
 // A size in hex digits, then nothing, an extension after ";" or blanks.
-// Anything else breaks the framing off.
+// Anything else breaks the framing off, as does the last chunk (size 0)
+// end the body. Leading zeros say nothing about the size, so only the
+// digits after them are bounded.
 void HttpResponseReader::ChunkSize()
 {
-    const std::string_view line = Stripped(line_);
+    std::string_view line = Stripped(line_);
+    const size_t zeros = std::min(line.find_first_not_of('0'), line.size());
+    line.remove_prefix(zeros);
     unsigned long long size = 0;
     size_t digits = 0;
     for (; digits < line.size() && HexValue(line[digits]) >= 0; ++digits) {
         if (digits == 15) {
-            part_ = Part::Done;
+            BodyEnded();
             return;
         }
         size = size * 16 + static_cast<unsigned>(HexValue(line[digits]));
     }
-    if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t') ||
-        size == 0) {
-        part_ = Part::Done;
+    if (zeros + digits == 0 ||
+        (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t') || size == 0) {
+        BodyEnded();
         return;
     }
     remaining_ = size;

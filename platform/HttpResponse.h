@@ -7,11 +7,22 @@
 // response or a bound ends; what follows is never looked at.
 //
 // Once the head is read, the page is what has come when the body ends by
-// its length, its last chunk, the bound, the end of the connection or
-// framing that breaks off (a browser shows that much too). Before that,
-// anything but a response head is no response at all.
+// its length, its last chunk, the bound, the end of a body that lasts until
+// the connection ends, or framing that breaks off (a browser shows that much
+// too). A body that the end of the connection cuts short (fewer bytes than
+// its length, a chunk or the chunks broken off) is no page at all. Before
+// the head is read, anything but a response head is no response at all.
+//
+// A body in gzip (as content or transfer coding) is inflated, the page being
+// its inflated bytes within the same bound; it counts only once the gzip
+// member has ended whole, or at the bound. A body in any other coding is
+// never taken for a page.
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "GzipDecoder.h"
 
 class HttpResponseReader {
 public:
@@ -19,6 +30,9 @@ public:
     static constexpr size_t MaxChunkLine = 1024;
 
     explicit HttpResponseReader(size_t maxBody) : maxBody_(maxBody) {}
+    ~HttpResponseReader();
+    HttpResponseReader(const HttpResponseReader&) = delete;
+    HttpResponseReader& operator=(const HttpResponseReader&) = delete;
 
     // Takes the next bytes of the connection.
     void Feed(const char* bytes, size_t size);
@@ -29,7 +43,8 @@ public:
     // hold.
     bool HeadRead() const { return headRead_; }
     bool Complete() const { return part_ == Part::Done; }
-    // What came is no HTTP response (or ended before its head did).
+    // What came is no HTTP response, or no whole page: it ended before its
+    // head did, its body was cut short or cannot be read.
     bool Failed() const { return part_ == Part::Failed; }
 
     int Status() const { return status_; }
@@ -46,7 +61,14 @@ private:
     void StatusLine();
     void Field();
     void HeadEnded();
+    // Notes the codings of a Content-Encoding or Transfer-Encoding value.
+    void Codings(std::string_view value, bool transfer);
     void TakeBody(const char*& at, const char* end);
+    // Keeps the next bytes of the body, inflated where it is in gzip.
+    void Keep(const char* bytes, size_t size);
+    // The framing says the body has ended: the page is whole unless its
+    // gzip member has not.
+    void BodyEnded();
     void ChunkSize();
 
     size_t maxBody_;
@@ -59,6 +81,10 @@ private:
     unsigned long long length_ = 0;
     bool chunked_ = false;
     bool transferEncoded_ = false;
+    bool chunkedLast_ = false;  // of the transfer codings so far
+    int gzipCodings_ = 0;
+    bool otherCoding_ = false;  // one the reader cannot undo
+    std::unique_ptr<GzipDecoder> gzip_;
     bool hasLocation_ = false;
     std::string location_;
     unsigned long long remaining_ = 0;  // of the body or the chunk being read

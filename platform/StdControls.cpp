@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTextLayout>
 #include <QWidget>
+#include <cmath>
 
 #include "Controls.h"
 #include "QtGlue.h"
@@ -40,6 +42,49 @@ protected:
     }
 };
 
+// How far a line of a wrapping label may run: to the label's right edge, or
+// short of a control beside it that stands within the label (a button in
+// the corner), so that no part of the text goes under another control.
+int LineWidth(const TLabel& label, int top, int height)
+{
+    constexpr int kGap = 4;
+    int width = label.Width();
+    const TWinControl* parent = label.Parent();
+    for (int i = 0; parent && i < parent->ControlCount(); ++i) {
+        const TControl* c = parent->Controls(i);
+        const int left = c->Left() - label.Left();
+        if (c == &label || !c->Visible() || left <= 0 || left >= label.Width()) continue;
+        if (c->Top() < label.Top() + top + height && c->Top() + c->Height() > label.Top() + top)
+            width = std::min(width, left - kGap);
+    }
+    return std::max(width, 1);
+}
+
+// The caption of a wrapping label laid out in lines from the label's top
+// left; gives the height of the lines. Line breaks of the caption stay line
+// breaks.
+int LayOutWrapped(QTextLayout& layout, const TLabel& label)
+{
+    QString text = QStrLines(label.Caption());
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFont font = ToQFont(label.Font());
+    layout.setText(text);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const int lineHeight = QFontMetrics(font).height();
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(LineWidth(label, static_cast<int>(height), lineHeight));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return static_cast<int>(std::ceil(height));
+}
+
 class LabelWidget : public QWidget, public ControlLink {
 public:
     static constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
@@ -53,6 +98,12 @@ protected:
         p.setFont(ToQFont(label->Font()));
         // Only the label's own state greys it, not a disabled parent.
         p.setPen(ToQColor(label->Enabled() ? label->Font().Color : kDisabledText));
+        if (label->WordWrap()) {
+            QTextLayout layout;
+            LayOutWrapped(layout, *label);
+            layout.draw(&p, QPointF(0, 0));
+            return;
+        }
         p.drawText(rect(), kFlags, QStrLines(label->Caption()));
     }
 };
@@ -83,9 +134,19 @@ void TLabel::SetCaption(const AnsiString& caption)
     ApplyFont();
 }
 
+void TLabel::SetWordWrap(bool wrap)
+{
+    wordWrap_ = wrap;
+    ApplyFont();
+}
+
 void TLabel::ApplyFont()
 {
-    if (AutoSize) {
+    if (AutoSize && wordWrap_) {
+        QTextLayout layout;
+        const int height = LayOutWrapped(layout, *this);
+        SetBounds(left_, top_, width_, std::max(height, QFontMetrics(ToQFont(font_)).height()));
+    } else if (AutoSize) {
         const QFontMetrics fm(ToQFont(font_));
         const QString text = QStrLines(caption_);
         const QRect r = fm.boundingRect(QRect(0, 0, 100000, 100000), LabelWidget::kFlags, text);

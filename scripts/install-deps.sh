@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6network6 qt6-translations-l10n
-  libjpeg62-turbo-dev libgif-dev libxcb1-dev libxcb-xtest0-dev
+  libjpeg62-turbo-dev libgif-dev libxcb1-dev libxcb-xtest0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   openbox x11-utils

@@ -55,8 +55,10 @@ TfrmUpdate::TfrmUpdate(TComponent* Owner) : TSideWindowFrame(Owner, kLayout)
     Label1->Name = "Label1";
     Label1->SetParent(this);
     Label1->SetFont(TFont{"Tahoma", -11, clWhite, fsBold});
-    Label1->SetLeft(16);
-    Label1->SetTop(32);
+    // As wide as the window's body with the same margin on the right, so
+    // that the newer-version answer with a long host name wraps inside it.
+    Label1->SetBounds(16, 32, kLayout.clientWidth - 2 * 16, 0);
+    Label1->SetWordWrap(true);
     Label1->SetCaption("");
 
     Button1 = new TButton(this);

@@ -7,7 +7,8 @@
 // them, or with the version page "064" when none is queued. An endless page
 // goes on as fast as the client takes it until the client closes the
 // connection (a client that never does is cut off far beyond any page it
-// may take).
+// may take). A raw answer is sent as it stands, and the server then closes
+// the connection, or resets it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -31,10 +32,13 @@ public:
         EndlessChunked,    // chunked: "065\r\n", then chunks without end
         EndlessChunkSize,  // chunked: "065\r\n", then a chunk size line without end
         EndlessHttp10,     // HTTP/1.0 without a length: "065\r\n", then data without end
+        Raw,               // `bytes`, then the end of the connection
     };
     struct Answer {
         Kind kind = Kind::Current;
         int delayMs = 0;  // before the answer is sent
+        std::string bytes = "";
+        bool reset = false;  // a raw answer ends with a reset, not a close
     };
     using Clock = std::chrono::steady_clock;
     // What became of one endless page.
@@ -87,6 +91,12 @@ public:
         queue_.push_back(answer);
     }
     int Requests() const { return requests_; }
+    // The heads of the requests, in the order they came.
+    std::vector<std::string> Received() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return received_;
+    }
     int OpenConnections() const { return open_; }
     std::vector<Stream> Streams() const
     {
@@ -127,11 +137,12 @@ private:
                 received.append(buffer, static_cast<size_t>(n));
                 continue;
             }
-            received.erase(0, end + 4);
-            ++requests_;
             Answer answer;
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
+                received_.push_back(received.substr(0, end + 4));
+                received.erase(0, end + 4);
+                ++requests_;
                 if (!queue_.empty()) {
                     answer = queue_.front();
                     queue_.pop_front();
@@ -143,6 +154,15 @@ private:
                                      "Connection: keep-alive\r\n\r\n064"))
                     return;
                 continue;
+            }
+            if (answer.kind == Kind::Raw) {
+                if (SendAll(socket, answer.bytes) && answer.reset) {
+                    // Once the client has had the bytes.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    const linger abort{1, 0};
+                    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+                }
+                return;
             }
             StreamEndlessly(socket, answer.kind);
             return;
@@ -221,6 +241,7 @@ private:
     std::atomic<int> open_{0};
     mutable std::mutex mutex_;
     std::deque<Answer> queue_;
+    std::vector<std::string> received_;
     std::deque<Stream> streams_;  // a deque keeps the address of each
     std::thread acceptor_;
     std::vector<std::thread> workers_;

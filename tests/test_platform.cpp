@@ -24,6 +24,7 @@
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
+#include "GzipText.h"
 #include "HostileFiles.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
@@ -1124,7 +1125,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResponseReader, ::testing::Values(
                  Outcome::Complete, 200, "064"},
     ResponseCase{"LoneLineFeeds", "HTTP/1.0 200 OK\ncontent-length:3\n\n064", false, Outcome::Complete, 200, "064"},
     ResponseCase{"LengthCutShortByTheConnection", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n064", true,
-                 Outcome::Complete, 200, "064"},
+                 Outcome::Failed},
+    ResponseCase{"LengthNotYetReached", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n064", false,
+                 Outcome::Reading, 200, "064"},
     ResponseCase{"UntilTheConnectionEnds", "HTTP/1.0 200 OK\r\n\r\n065\r\nmehr", false, Outcome::Reading, 200,
                  "065\r\nmehr"},
     ResponseCase{"UntilTheConnectionEnded", "HTTP/1.0 200 OK\r\n\r\n065\r\nmehr", true, Outcome::Complete, 200,
@@ -1134,11 +1137,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResponseReader, ::testing::Values(
     ResponseCase{"Chunks", kChunked + "3;x=1\r\n064\r\na \r\n0123456789\r\n0\r\n\r\n", false,
                  Outcome::Complete, 200, "0640123456789"},
     ResponseCase{"ChunkedOverridesTheLength",
-                 "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n3\r\n064\r\n0\r\n\r\n",
+                 "HTTP/1.1 200 OK\r\nContent-Length: 99\r\nTransfer-Encoding: identity, Chunked\r\n\r\n3\r\n064\r\n0\r\n\r\n",
                  false, Outcome::Complete, 200, "064"},
-    ResponseCase{"OtherCodingEndsWithTheConnection",
-                 "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nTransfer-Encoding: gzip\r\n\r\n064", true,
-                 Outcome::Complete, 200, "064"},
+    ResponseCase{"ZeroPaddedChunkSizes", kChunked + "0000000000000005\r\n065\r\n\r\n000000000000000000\r\n\r\n", false,
+                 Outcome::Complete, 200, "065\r\n"},
+    ResponseCase{"ChunkCutShortByTheConnection", kChunked + "5\r\n06", true, Outcome::Failed},
+    ResponseCase{"ChunkEndCutShortByTheConnection", kChunked + "3\r\n064", true, Outcome::Failed},
+    ResponseCase{"ChunkSizeCutShortByTheConnection", kChunked + "3\r\n064\r\n0", true, Outcome::Failed},
+    ResponseCase{"LastChunkMissing", kChunked + "3\r\n064\r\n", true, Outcome::Failed},
     ResponseCase{"ChunkSizeLineWithoutEnd", kChunked + "5\r\n065\r\n\r\n" + std::string(5000, '9'), false,
                  Outcome::Complete, 200, "065\r\n"},
     ResponseCase{"ChunkSizeThatIsNoNumber", kChunked + "5\r\n065\r\n\r\nzz\r\n064", false, Outcome::Complete,
@@ -1175,6 +1181,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResponseReader, ::testing::Values(
                      return bytes;
                  }(),
                  false, Outcome::Failed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A body in gzip is read inflated, and only once its member has ended whole
+// (or the inflated page reaches the bound); a body in a coding the reader
+// cannot undo is no page.
+const std::string kGzip064 = Gzip("064\r\n");
+
+std::string Chunks(const std::string& bytes, size_t size)
+{
+    std::string chunks;
+    for (size_t at = 0; at < bytes.size(); at += size) {
+        const std::string chunk = bytes.substr(at, size);
+        char line[16];
+        std::snprintf(line, sizeof line, "%zx\r\n", chunk.size());
+        chunks += line + chunk + "\r\n";
+    }
+    return chunks + "0\r\n\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, ResponseReader, ::testing::Values(
+    ResponseCase{"GzipContentWithLength",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(kGzip064.size()) +
+                     "\r\n\r\n" + kGzip064,
+                 false, Outcome::Complete, 200, "064\r\n"},
+    ResponseCase{"GzipContentChunked",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: X-Gzip\r\n\r\n" +
+                     Chunks(kGzip064, 5),
+                 false, Outcome::Complete, 200, "064\r\n"},
+    ResponseCase{"GzipTransferCodingChunked",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                     Chunks(kGzip064, 7),
+                 false, Outcome::Complete, 200, "064\r\n"},
+    ResponseCase{"GzipTransferCodingUntilTheConnectionEnds",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n" + kGzip064, false, Outcome::Complete, 200,
+                 "064\r\n"},
+    ResponseCase{"GzipMemberEndsBeforeItsFraming",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + kGzip064 + "065", false, Outcome::Complete,
+                 200, "064\r\n"},
+    ResponseCase{"GzipCutShortByTheConnection",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + kGzip064.substr(0, kGzip064.size() - 4),
+                 true, Outcome::Failed},
+    ResponseCase{"GzipCutShortByItsLength",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                     std::to_string(kGzip064.size() - 1) + "\r\n\r\n" + kGzip064,
+                 false, Outcome::Failed},
+    ResponseCase{"GzipCutShortByTheLastChunk",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                     Chunks(kGzip064.substr(0, 10), 4),
+                 false, Outcome::Failed},
+    ResponseCase{"GzipWithBrokenFraming",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n" +
+                     kGzip064.substr(0, 5) + "\r\nzz\r\n",
+                 false, Outcome::Failed},
+    ResponseCase{"GzipWithAWrongCheck",
+                 [] {
+                     std::string bytes = kGzip064;
+                     bytes[bytes.size() - 6] ^= 1;  // the CRC
+                     return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bytes;
+                 }(),
+                 true, Outcome::Failed},
+    ResponseCase{"GzipWithAWrongCheckBeyondTheBound",
+                 [] {
+                     std::string bytes = Gzip(std::string(kBodyBound, '9'));
+                     bytes[bytes.size() - 6] ^= 1;
+                     return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bytes;
+                 }(),
+                 true, Outcome::Complete, 200, std::string(kBodyBound, '9')},
+    ResponseCase{"GzipThatIsNone", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n064",
+                 false, Outcome::Failed},
+    ResponseCase{"GzipInflatedBeyondTheBound",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + Gzip(std::string(1 << 20, '9')), false,
+                 Outcome::Complete, 200, std::string(kBodyBound, '9')},
+    ResponseCase{"IdentityIsNoCoding",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: identity\r\nContent-Length: 3\r\n\r\n064", false,
+                 Outcome::Complete, 200, "064"},
+    ResponseCase{"GzipTwice",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: gzip\r\n\r\n" + Gzip(kGzip064),
+                 true, Outcome::Failed},
+    ResponseCase{"Deflate", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: 3\r\n\r\n064",
+                 false, Outcome::Failed},
+    ResponseCase{"Brotli", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip, br\r\n\r\n" + kGzip064, true,
+                 Outcome::Failed},
+    ResponseCase{"ChunkedNotLast", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + kGzip064, true,
+                 Outcome::Failed},
+    ResponseCase{"UnknownTransferCoding",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: compress, chunked\r\n\r\n3\r\n064\r\n0\r\n\r\n", false,
+                 Outcome::Failed},
+    ResponseCase{"CodingOfNoBody", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 0\r\n\r\n", false,
+                 Outcome::Complete, 200, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramStart, IgnoresTheFileSizeSignal)

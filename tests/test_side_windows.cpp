@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,7 +21,21 @@
 #include <QThread>
 #include <QTextCursor>
 #include <QTimer>
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -28,6 +44,8 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
+#include "GzipText.h"
 #include "KilledSaves.h"
 #include "MouseInput.h"
 #include "PlannerWindowFixture.h"
@@ -811,6 +829,7 @@ TEST_P(VersionPage, FirstLineIsComparedWithTheProgramVersion)
     EXPECT_EQ(server.requests[0].rfind("GET /version.php HTTP/1.1\r\n", 0), 0u) << server.requests[0];
     EXPECT_NE(server.requests[0].find("Host: " + server.Host() + "\r\n"), std::string::npos);
     EXPECT_NE(server.requests[0].find("Connection: close\r\n"), std::string::npos);
+    EXPECT_NE(server.requests[0].find("Accept-Encoding: identity\r\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -827,6 +846,88 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"HugePage", std::string(1 << 20, '9'), false},
                       PageCase{"HugePageAfterTheFirstLine", "064\r\n" + std::string(1 << 20, '9'), true},
                       PageCase{"FirstLineLongerThanWhatIsKept", "064" + std::string(1 << 20, '9'), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers as a server may send them, byte for byte: in a coding, or cut
+// short by the end of the connection. A compressed page is read inflated or
+// not at all, never as it stands; a page cut short is no answer.
+struct RawCase {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+    bool reset = false;
+};
+
+const char* const kCurrent = "Sie verwenden bereits die aktuelle Version";
+const char* const kNoConnection = "keine Verbindung";
+
+std::string Gzipped(const char* head, const std::string& page)
+{
+    const std::string body = Gzip(page);
+    return std::string("HTTP/1.1 200 OK\r\n") + head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+class RawAnswer : public UpdateCheck, public ::testing::WithParamInterface<RawCase> {};
+
+TEST_P(RawAnswer, IsReadWholeAndUnencodedOrNotAtAll)
+{
+    const RawCase& c = GetParam();
+    ScriptedHttpServer raw;
+    updateHost = raw.Host();
+    raw.Queue({ScriptedHttpServer::Kind::Raw, 0, c.bytes, c.reset});
+
+    frmUpdate->Button1Click(frmUpdate->Button1);
+
+    EXPECT_EQ(frmUpdate->Label1->Caption(), c.expected);
+    ExpectStopped();
+    const std::vector<std::string> requests = raw.Received();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("\r\nAccept-Encoding: identity\r\n"), std::string::npos) << requests[0];
+    EXPECT_TRUE(WaitFor([&] { return raw.OpenConnections() == 0; }));
+}
+
+const std::string kGzipChunks = [] {
+    const std::string body = Gzip("064\r\n");
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", body.size() - 8);
+    return "3\r\n" + body.substr(0, 3) + "\r\n0000" + size + body.substr(3, body.size() - 8) + "\r\n5\r\n" +
+           body.substr(body.size() - 5) + "\r\n0\r\n\r\n";
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    SideWindows, RawAnswer,
+    ::testing::Values(
+        RawCase{"GzipContentCoding", Gzipped("Content-Encoding: gzip\r\n", "064"), kCurrent},
+        RawCase{"XGzipContentCoding", Gzipped("Content-Encoding: x-gzip\r\n", "064\r\n"), kCurrent},
+        RawCase{"GzipTransferCoding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + kGzipChunks,
+                kCurrent},
+        RawCase{"GzipUntilTheConnectionEnds", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n" + Gzip("064"),
+                kCurrent},
+        RawCase{"GzipCutShort",
+                [] {
+                    const std::string body = Gzip("064");
+                    return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + body.substr(0, body.size() - 3);
+                }(),
+                kNoConnection},
+        RawCase{"GzipThatIsNone", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n064",
+                kNoConnection},
+        RawCase{"Deflate", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: 3\r\n\r\n065",
+                kNoConnection},
+        RawCase{"Brotli", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\n\r\n065", kNoConnection},
+        RawCase{"LengthCutShortByTheClose", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n06", kNoConnection},
+        RawCase{"LengthCutShortByAReset", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n06", kNoConnection,
+                true},
+        RawCase{"ChunkCutShortByTheClose", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n06",
+                kNoConnection},
+        RawCase{"ChunkCutShortByAReset", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n06",
+                kNoConnection, true},
+        RawCase{"LastChunkMissing", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n064\r\n",
+                kNoConnection},
+        RawCase{"ZeroPaddedChunkSize",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0000000000000005\r\n064\r\n\r\n0\r\n\r\n",
+                kCurrent},
+        RawCase{"UntilTheConnectionEnds", "HTTP/1.0 200 OK\r\n\r\n064\r\n", kCurrent}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheck, ErrorStatusPageIsReadLikeAnyOther)
@@ -1111,6 +1212,176 @@ TEST_F(UpdateCheck, SecondCheckDuringTheWaitAnswersForBoth)
     EXPECT_EQ(frmUpdate->Label1->Caption(), "Sie verwenden bereits die aktuelle Version");
     ExpectStopped();
     EXPECT_EQ(server.requests.size(), 2u);
+}
+
+// A name server that takes the question and never answers holds the
+// system's resolver for many seconds. The check gives up after its
+// time-out; the program then ends as soon as its window is closed, as
+// quickly as after no check at all. The program is this test program, in a
+// private network and mount namespace whose resolver configuration names
+// such a server.
+constexpr const char* kSilentNameServerRun = "ORVALIS_TEST_SILENT_NAME_SERVER";
+
+TEST_F(UpdateCheck, InsideASilentNameServersNamespace)
+{
+    const char* run = std::getenv(kSilentNameServerRun);
+    if (!run) GTEST_SKIP() << "part of SilentNameServer.ProgramEndsAsSoonAsTheWindowCloses, which runs it";
+    if (std::string(run) == "check") {
+        updateHost = "update.orvalis.example";
+        frmUpdate->Button1Click(frmUpdate->Button1);
+        EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
+    }
+    frmUpdate->Close();
+    const char closed[] = "window closed\n";
+    ASSERT_EQ(write(STDOUT_FILENO, closed, sizeof closed - 1), static_cast<ssize_t>(sizeof closed - 1));
+}
+
+// Inside a child: a network and mount namespace of its own with the
+// loopback interface up, whose resolver asks 127.0.0.2, where a socket takes
+// every question and answers none. Gives that socket.
+int EnterSilentNameServersNamespace(const TempDir& folder)
+{
+    if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
+        // As an ordinary user, a user namespace of its own grants the rest.
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0)
+            throw ChildSkip{std::string("no private network namespace here: ") + std::strerror(errno)};
+        for (const auto& [file, map] : {std::pair{"/proc/self/setgroups", std::string("deny")},
+                                        {"/proc/self/uid_map", "0 " + std::to_string(uid) + " 1"},
+                                        {"/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"}})
+            std::ofstream(file) << map;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        throw ChildSkip{std::string("no private mounts here: ") + std::strerror(errno)};
+    const std::pair<const char*, const char*> files[] = {{"/etc/resolv.conf", "nameserver 127.0.0.2\n"},
+                                                         {"/etc/nsswitch.conf", "hosts: files dns\n"}};
+    for (const auto& [file, content] : files) {
+        const std::string replacement = folder.Write(std::filesystem::path(file).filename(), content);
+        if (mount(replacement.c_str(), file, nullptr, MS_BIND, nullptr) != 0)
+            throw ChildSkip{std::string("cannot replace ") + file + ": " + std::strerror(errno)};
+    }
+    const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq loopback{};
+    std::strcpy(loopback.ifr_name, "lo");
+    if (control < 0 || ioctl(control, SIOCGIFFLAGS, &loopback) != 0) throw std::runtime_error("no loopback interface");
+    loopback.ifr_flags |= IFF_UP;
+    if (ioctl(control, SIOCSIFFLAGS, &loopback) != 0) throw std::runtime_error("loopback stays down");
+    close(control);
+    const int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(0x7f000002);
+    if (silent < 0 || bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error(std::string("no silent name server: ") + std::strerror(errno));
+    return silent;
+}
+
+// Runs this test program's part inside the namespace and gives the time
+// from the window's closing to the program's end, in milliseconds.
+long long MillisecondsToTheEnd(const char* run)
+{
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, output[1], STDOUT_FILENO);
+    std::vector<std::string> environment{std::string(kSilentNameServerRun) + "=" + run};
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string filter = "--gtest_filter=UpdateCheck.InsideASilentNameServersNamespace";
+    std::string exe = "/proc/self/exe";
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+    pid_t program = 0;
+    const int spawned = posix_spawn(&program, exe.c_str(), &files, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    close(output[1]);
+    if (spawned != 0) throw std::runtime_error("cannot start the test program");
+    std::string text;
+    std::optional<std::chrono::steady_clock::time_point> closed;
+    char buffer[4096];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(n));
+        if (!closed && text.find("window closed\n") != std::string::npos) closed = std::chrono::steady_clock::now();
+    }
+    close(output[0]);
+    int status = 0;
+    waitpid(program, &status, 0);
+    const auto ended = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !closed) throw std::runtime_error("the program failed:\n" + text);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(ended - *closed).count();
+}
+
+TEST(SilentNameServer, ProgramEndsAsSoonAsTheWindowCloses)
+{
+    TempDir folder;
+    const ChildOutcome outcome = RunInChild([&] {
+        const int silent = EnterSilentNameServersNamespace(folder);
+        const long long withoutCheck = MillisecondsToTheEnd("none");
+        const long long afterCheck = MillisecondsToTheEnd("check");
+        close(silent);
+        return std::to_string(withoutCheck) + " " + std::to_string(afterCheck);
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    long long withoutCheck = 0, afterCheck = 0;
+    std::istringstream(outcome.text) >> withoutCheck >> afterCheck;
+    EXPECT_LT(afterCheck, withoutCheck + 1000) << "ms from the closed window to the end; " << withoutCheck
+                                               << " ms without a check";
+}
+
+// The newer-version answer for a host name of 64 characters (here an
+// address with leading zeros, which names this machine) wraps inside the
+// window, below the title strip, and no part of it runs under the button or
+// the animation. So does the answer for a name of the widest letters, which
+// cannot be looked up here: the label is given its text.
+void ExpectWholeAnswerInTheWindow(const AnsiString& answer, int line)
+{
+    TLabel* label = frmUpdate->Label1;
+    EXPECT_EQ(label->Caption(), answer);
+    const QRect window(0, 0, frmUpdate->ClientWidth(), frmUpdate->ClientHeight());
+    const QRect text(label->Left(), label->Top(), label->Width(), label->Height());
+    EXPECT_TRUE(window.contains(text)) << "text at " << text.x() << ", " << text.y() << ", " << text.width() << " x "
+                                       << text.height();
+    EXPECT_EQ(text.left(), 16);
+    EXPECT_EQ(text.top(), 32);
+    EXPECT_EQ(window.right() - text.right(), 16) << "the same margin on both sides";
+    EXPECT_GE(text.height(), 2 * line) << "it wraps";
+    EXPECT_EQ(label->Widget()->geometry(), text) << "the widget shows the whole text";
+
+    const QImage drawn = label->Widget()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qAlpha(drawn.pixel(x, y)) == 0 || qGray(drawn.pixel(x, y)) < 128) continue;
+            ++ink;
+            const QPoint at = QPoint(x, y) + text.topLeft();
+            for (TControl* c : {static_cast<TControl*>(frmUpdate->Button1), static_cast<TControl*>(frmUpdate->Animate1)})
+                EXPECT_FALSE(QRect(c->Left(), c->Top(), c->Width(), c->Height()).contains(at))
+                    << "text under " << c->Name << " at " << at.x() << ", " << at.y();
+        }
+    }
+    EXPECT_GT(ink, 0);
+}
+
+TEST_F(UpdateCheck, AnswerWithALongHostNameFitsTheWindow)
+{
+    ScriptedHttpServer raw;
+    const std::string host = "127.0.0." + std::string(55, '0') + "1";
+    ASSERT_EQ(host.size(), 64u);
+    updateHost = host + ":" + std::to_string(raw.Port());
+    raw.Queue({ScriptedHttpServer::Kind::Raw, 0, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n065"});
+    const int line = frmUpdate->Label1->Height();  // of the empty result
+
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    ExpectWholeAnswerInTheWindow("Bitte laden sie die neuste Version von " + updateHost, line);
+
+    const AnsiString widest = "Bitte laden sie die neuste Version von " + AnsiString(64, 'w') + ":65535";
+    frmUpdate->Label1->SetCaption(widest);
+    ExpectWholeAnswerInTheWindow(widest, line);
 }
 
 TEST_F(UpdateCheck, ShowingTheWindowEmptiesTheResult)

@@ -1,0 +1,61 @@
+#include "GzipDecoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+struct GzipDecoder::Stream {
+    z_stream z{};
+    bool ready = false;
+};
+
+namespace {
+
+// Output is made in steps of this much, so that a small input that
+// inflates far beyond the bound costs no more than one step beyond it.
+constexpr size_t kStep = 16 * 1024;
+
+}  // namespace
+
+GzipDecoder::GzipDecoder() : stream_(std::make_unique<Stream>())
+{
+    // 16 + the largest window: a gzip header and trailer around the data.
+    stream_->ready = inflateInit2(&stream_->z, 16 + MAX_WBITS) == Z_OK;
+    if (!stream_->ready) state_ = State::Broken;
+}
+
+GzipDecoder::~GzipDecoder()
+{
+    if (stream_->ready) inflateEnd(&stream_->z);
+}
+
+GzipDecoder::State GzipDecoder::Feed(const char* bytes, size_t size, std::string& out, size_t bound)
+{
+    z_stream& z = stream_->z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+    while (state_ == State::Reading && out.size() < bound) {
+        // zlib counts in 32 bits.
+        const size_t input = std::min<size_t>(size, 1u << 30);
+        z.avail_in = static_cast<uInt>(input);
+        const size_t had = out.size();
+        const size_t room = std::min(kStep, bound - had);
+        out.resize(had + room);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+        z.avail_out = static_cast<uInt>(room);
+        const int result = inflate(&z, Z_NO_FLUSH);
+        out.resize(had + room - z.avail_out);
+        size -= input - z.avail_in;
+        if (result == Z_STREAM_END) {
+            state_ = State::Ended;
+        } else if (result != Z_OK && result != Z_BUF_ERROR) {
+            state_ = State::Broken;
+        } else if (size == 0 && z.avail_out != 0) {
+            break;  // all taken, all given out
+        } else if (result == Z_BUF_ERROR && z.avail_out != 0) {
+            break;  // no progress possible without more input
+        }
+    }
+    z.next_in = nullptr;
+    z.avail_in = 0;
+    return state_;
+}
