@@ -8,21 +8,10 @@
 #include <QPointer>
 #include <QStyle>
 
+#include "ControlsAccessible.h"
 #include "MenuColumns.h"
 
 namespace {
-
-// A caption as read out: "&x" is x (the mnemonic), "&&" a plain "&".
-QString WithoutMnemonic(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
-    return out;
-}
 
 // One cell of the columns: an item, or a separator line.
 class ColumnItem : public QAccessibleInterface, public QAccessibleActionInterface {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "Controls.h"
+#include "ControlsAccessible.h"
 #include "QtGlue.h"
 
 namespace {
@@ -57,6 +58,28 @@ protected:
     }
 };
 
+// The check box, radio button and edit of Qt, known as the layer's own to
+// assistive technology.
+class CheckBoxWidget : public QCheckBox, public ControlLink {};
+class RadioButtonWidget : public QRadioButton, public ControlLink {};
+
+// Named by the text beside it, as it stands once its window shows.
+class EditWidget : public QLineEdit, public ControlLink {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        if (control) setAccessibleName(ShownCaption(TextBeside(control)));
+        QLineEdit::showEvent(e);
+    }
+};
+
+void NameChanged(QWidget* widget)
+{
+    if (!widget) return;
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new GroupBoxWidget)
@@ -71,6 +94,7 @@ void TGroupBox::SetCaption(const AnsiString& caption)
 {
     caption_ = caption;
     if (widget_) widget_->update();
+    NameChanged(widget_);
 }
 
 QWidget* TGroupBox::ClientWidget() const { return widget_; }
@@ -81,6 +105,7 @@ void TLabel::SetCaption(const AnsiString& caption)
 {
     caption_ = caption;
     ApplyFont();
+    NameChanged(widget_);
 }
 
 void TLabel::ApplyFont()
@@ -94,7 +119,7 @@ void TLabel::ApplyFont()
     if (widget_) widget_->update();
 }
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit)
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new EditWidget)
 {
     color_ = clWhite;
     auto* edit = static_cast<QLineEdit*>(widget_);
@@ -126,7 +151,7 @@ void TEdit::ApplyColor()
     widget_->setPalette(pal);
 }
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox)
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new CheckBoxWidget)
 {
     auto* box = static_cast<QCheckBox*>(widget_);
     // A button's background would be the light button face: these stand
@@ -161,7 +186,7 @@ void TCheckBox::SetCheckedSilently(bool checked)
     if (widget_) static_cast<QCheckBox*>(widget_)->setChecked(checked);
 }
 
-TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new QRadioButton)
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new RadioButtonWidget)
 {
     auto* button = static_cast<QRadioButton*>(widget_);
     // The group is kept here (the siblings of one parent), not by Qt.
