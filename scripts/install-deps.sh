@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   openbox x11-utils
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   "$@"
 )
 
