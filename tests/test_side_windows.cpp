@@ -4,6 +4,8 @@
 // from the main menu.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
@@ -375,6 +377,30 @@ TEST_F(SideWindowsTest, EachWindowKeepsItsOwnDragState)
     Release(frmSet, Qt::LeftButton, {120, 10});
     frmSet->Close();
     frmAbout->Close();
+}
+
+// A side window draws its own title; a screen reader names it by that, or
+// by its window text where it has one, as the task bar does.
+TEST_F(SideWindowsTest, SideWindowsReadWithTheirTitles)
+{
+    const std::pair<TForm*, const char*> windows[] = {
+        {frmSet, "Einstellungen..."}, {frmUpdate, "Updateüberprüfung"}, {frmAbout, "About..."}};
+    for (const auto& [form, title] : windows) {
+        form->Show();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form->Widget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->role(), QAccessible::Window);
+        EXPECT_EQ(window->text(QAccessible::Name).toStdString(), title);
+        form->Hide();
+    }
+    frmSet->Show();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(frmSet->Edit1->Widget())->text(QAccessible::Name),
+              "internes Ansehen:");
+    // The close picture takes the click that closes the window.
+    QAccessibleInterface* close = QAccessible::queryAccessibleInterface(frmSet->Image1->Widget());
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_FALSE(frmSet->Visible());
 }
 
 TEST_F(SideWindowsTest, ClickOnTheClosePictureClosesTheWindow)
