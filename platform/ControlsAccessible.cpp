@@ -32,6 +32,13 @@ QString WithoutMnemonic(const QString& text)
 
 QString ShownCaption(const AnsiString& caption) { return WithoutMnemonic(QStrLines(caption)); }
 
+void NameChanged(QAccessibleInterface* shown)
+{
+    if (!shown || !QAccessible::isActive()) return;
+    QAccessibleEvent event(shown, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 bool IsDecoration(const QWidget* widget)
 {
     const auto* image = dynamic_cast<const TImage*>(ControlOf(widget));

@@ -4,6 +4,7 @@
 // of its own (the files *Accessible.cpp); ControlAccessible picks it.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -29,10 +30,37 @@ QString ShownCaption(const AnsiString& caption);
 // the nearest one; empty when none does.
 AnsiString TextBeside(const TControl* control);
 
+// Tells a listening screen reader that the name of `shown` (a control's
+// interface, or a part of it) changed; nothing when none listens.
+void NameChanged(QAccessibleInterface* shown);
+
 // A picture that neither names anything nor answers the player (the frame
 // around a field, an icon beside a text) is decoration: a screen reader
 // passes over it, as it is left out of its parent's children.
 bool IsDecoration(const QWidget* widget);
+
+// A part of a widget that assistive technology reads as a child of the
+// widget (a status panel, a grid cell, an item of a menu's columns): it has
+// no children, and no object unless it says so.
+class WidgetPartInterface : public QAccessibleInterface {
+public:
+    explicit WidgetPartInterface(QWidget* owner) : owner_(owner) {}
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        QAccessibleInterface* owner = parent();
+        return owner ? owner->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<QWidget> owner_;
+};
 
 // A parent of controls: its children are the child widgets, decoration
 // left out.

@@ -4,6 +4,7 @@
 // program answers one.
 #include "Controls.h"
 #include "ControlsAccessible.h"
+#include "QtGlue.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ public:
     {
         const TImage* image = Image();
         if (image && !image->Hint().empty()) {
-            if (t == QAccessible::Name) return ShownCaption(image->Hint());
+            if (t == QAccessible::Name) return QStr(image->Hint());  // shown as it is in the tooltip
             if (t == QAccessible::Description) return QString();
         }
         return QAccessibleWidget::text(t);

@@ -91,9 +91,5 @@ void TStatusBar::SetPanelText(int panel, const AnsiString& text)
     widget_->update();
     // A screen reader announces the new status.
     if (!QAccessible::isActive()) return;
-    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(widget_);
-    if (QAccessibleInterface* shown = bar ? bar->child(panel) : nullptr) {
-        QAccessibleEvent event(shown, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(widget_)) NameChanged(bar->child(panel));
 }

@@ -1,59 +1,47 @@
 // What assistive technology reads of the status bar: a status bar whose
 // panels are static text, each with its text.
-#include <QPointer>
 #include <vector>
 
 #include "Controls.h"
 #include "ControlsAccessible.h"
+#include "QtGlue.h"
 
 namespace {
 
-class PanelInterface : public QAccessibleInterface {
+class PanelInterface : public WidgetPartInterface {
 public:
-    PanelInterface(QWidget* bar, int panel) : bar_(bar), panel_(panel) {}
+    PanelInterface(QWidget* bar, int panel) : WidgetPartInterface(bar), panel_(panel) {}
 
     bool isValid() const override { return Bar() && panel_ < Bar()->PanelCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        QAccessibleInterface* owner = parent();
-        return owner ? owner->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid()) return QString();
-        return ShownCaption(Bar()->PanelText(panel_));
+        // The bar paints its texts as they are, "&" included.
+        return QStr(Bar()->PanelText(panel_));
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     // As the bar paints it: panels of one width from the left.
     QRect rect() const override
     {
         if (!isValid()) return QRect();
         const int w = Bar()->PanelWidth();
-        const QRect local(panel_ * w, 0, w, bar_->height());
-        return QRect(bar_->mapToGlobal(local.topLeft()), local.size());
+        const QRect local(panel_ * w, 0, w, owner_->height());
+        return QRect(owner_->mapToGlobal(local.topLeft()), local.size());
     }
 
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (!bar_ || !bar_->isVisible()) s.invisible = true;
+        if (!owner_ || !owner_->isVisible()) s.invisible = true;
         s.readOnly = true;
         return s;
     }
 
 private:
-    const TStatusBar* Bar() const { return bar_ ? dynamic_cast<const TStatusBar*>(ControlOf(bar_)) : nullptr; }
+    const TStatusBar* Bar() const { return owner_ ? dynamic_cast<const TStatusBar*>(ControlOf(owner_)) : nullptr; }
 
-    QPointer<QWidget> bar_;
     int panel_;
 };
 

@@ -75,9 +75,7 @@ protected:
 
 void NameChanged(QWidget* widget)
 {
-    if (!widget) return;
-    QAccessibleEvent event(widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    if (widget && QAccessible::isActive()) NameChanged(QAccessible::queryAccessibleInterface(widget));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // What assistive technology reads of a string grid: a table whose cells
 // carry the texts the grid shows.
 #include <QAbstractScrollArea>
-#include <QPointer>
 #include <map>
 #include <utility>
 
@@ -27,41 +26,29 @@ QRect CellOnScreen(const QWidget* widget, int row, int col, bool* shown = nullpt
     return QRect(view->mapToGlobal(local.topLeft()), local.size());
 }
 
-class CellInterface : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class CellInterface : public WidgetPartInterface, public QAccessibleTableCellInterface {
 public:
-    CellInterface(QWidget* grid, int row, int col) : grid_(grid), row_(row), col_(col) {}
+    CellInterface(QWidget* grid, int row, int col) : WidgetPartInterface(grid), row_(row), col_(col) {}
 
     bool isValid() const override
     {
-        const TStringGrid* grid = GridOf(grid_);
+        const TStringGrid* grid = GridOf(owner_);
         return grid && row_ < grid->RowCount() && col_ < grid->ColCount();
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override
-    {
-        QAccessibleInterface* owner = parent();
-        return owner ? owner->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(grid_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     // The grid and its draw handlers paint the cell's text on one line.
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !isValid()) return QString();
-        return ShownCaption(GridOf(grid_)->Cells(col_, row_));
+        return ShownCaption(GridOf(owner_)->Cells(col_, row_));
     }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override { return isValid() ? CellOnScreen(grid_, row_, col_) : QRect(); }
+    QRect rect() const override { return isValid() ? CellOnScreen(owner_, row_, col_) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
         bool shown = false;
-        if (isValid()) CellOnScreen(grid_, row_, col_, &shown);
+        if (isValid()) CellOnScreen(owner_, row_, col_, &shown);
         if (!shown) s.invisible = true;
         s.readOnly = true;
         return s;
@@ -81,7 +68,6 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
 private:
-    QPointer<QWidget> grid_;
     int row_, col_;
 };
 

@@ -38,7 +38,7 @@ def wait_for(find, seconds=20):
             pass
         try:
             found = find()
-        except GLib.GError:  # an object went while it was read: read again
+        except (GLib.GError, NotImplementedError):  # an object went while it was read: read again
             found = None
         if found or time.monotonic() > end:
             return found
@@ -85,6 +85,18 @@ def application(process):
 
 def window(app, title):
     return wait_for(lambda: next((w for w in app if w is not None and w.name == title and showing(w)), None))
+
+
+def press_menu_item(main, name):
+    """Chooses the menu item through its action; the menu bar is built anew
+    when the start-up step gives the items their images, so an item may go
+    while it is read: then the new one is taken."""
+    def attempt():
+        item = menu_item(main, name)
+        if item is not None:
+            action(item, "Press")()
+        return True
+    wait_for(attempt)
 
 
 def menu_item(main, name):
@@ -225,7 +237,7 @@ def read_planner(planner, colony):
         check(wait_for(lambda: not showing(about), 10), "the about window closes")
 
     # The sorting switch, switched on through its action, reads as checked.
-    action(menu_item(main, "Alphabetische Sortierung"), "Press")()
+    press_menu_item(main, "Alphabetische Sortierung")
     check(wait_for(lambda: any(n.name == "Alphabetische Sortierung" and n.getState().contains(pyatspi.STATE_CHECKED)
                                for n in walk(main)), 10), "the sorting switch reads as checked once on")
     check(limit is not None, "the limit check box")
@@ -238,7 +250,7 @@ def read_designer(designer):
     main = window(app, "[QUAV] - Brenmoor")
     if not check(main is not None, "the designer's main window by its title"):
         return
-    action(menu_item(main, "Standardplanet"), "Press")()
+    press_menu_item(main, "Standardplanet")
     box = the(main, "panel", "Oberfläche")
     if box is not None and check(wait_for(lambda: box.childCount > 0), "a plan after 'Standardplanet'"):
         time.sleep(0.5)

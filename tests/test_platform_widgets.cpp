@@ -1416,8 +1416,8 @@ TEST_F(Widgets, LabelsGroupBoxesAndStatusPanelsReadWithTheirTexts)
     EXPECT_EQ(status->role(), QAccessible::StatusBar);
     EXPECT_EQ(ChildNames(status), (QStringList{"Fertig", "", "1 Soldat eingestellt"}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(status->child(i)->role(), QAccessible::StaticText);
-    bar->SetPanelText(0, "Abgerissen");
-    EXPECT_EQ(status->child(0)->text(QAccessible::Name), "Abgerissen");
+    bar->SetPanelText(0, "Abbau & Recycling");
+    EXPECT_EQ(status->child(0)->text(QAccessible::Name), "Abbau & Recycling") << "painted as it is";
     const QRect second = status->child(1)->rect();
     EXPECT_EQ(second.topLeft(), bar->Widget()->mapToGlobal(QPoint(100, 0)));
     EXPECT_EQ(status->childAt(second.center().x(), second.center().y()), status->child(1));
