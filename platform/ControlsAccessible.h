@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "AnsiString.h"
+#include "QtGlue.h"
 
 class TControl;
 
@@ -27,12 +28,24 @@ QString ShownCaption(const AnsiString& caption);
 
 // What names a control that has no caption of its own: the text that stands
 // beside it on its line in the same parent (a label, or the row of a grid),
-// the nearest one; empty when none does.
+// the nearest one; else a label just above it; empty when none does.
 AnsiString TextBeside(const TControl* control);
 
 // Tells a listening screen reader that the name of `shown` (a control's
 // interface, or a part of it) changed; nothing when none listens.
 void NameChanged(QAccessibleInterface* shown);
+
+// A widget of Qt's own kind (an edit, a memo) that reads as Qt's, named by
+// the text beside it as that stands each time its window shows.
+template <class QtWidget>
+class NamedByTextBeside : public QtWidget, public ControlLink {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        if (control) this->setAccessibleName(ShownCaption(TextBeside(control)));
+        QtWidget::showEvent(e);
+    }
+};
 
 // A picture that neither names anything nor answers the player (the frame
 // around a field, an icon beside a text) is decoration: a screen reader

@@ -58,20 +58,10 @@ protected:
     }
 };
 
-// The check box, radio button and edit of Qt, known as the layer's own to
+// The check box and radio button of Qt, known as the layer's own to
 // assistive technology.
 class CheckBoxWidget : public QCheckBox, public ControlLink {};
 class RadioButtonWidget : public QRadioButton, public ControlLink {};
-
-// Named by the text beside it, as it stands once its window shows.
-class EditWidget : public QLineEdit, public ControlLink {
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        if (control) setAccessibleName(ShownCaption(TextBeside(control)));
-        QLineEdit::showEvent(e);
-    }
-};
 
 void NameChanged(QWidget* widget)
 {
@@ -117,7 +107,7 @@ void TLabel::ApplyFont()
     if (widget_) widget_->update();
 }
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner, new EditWidget)
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new NamedByTextBeside<QLineEdit>)
 {
     color_ = clWhite;
     auto* edit = static_cast<QLineEdit*>(widget_);

@@ -57,5 +57,15 @@ AnsiString TextBeside(const TControl* control)
             }
         }
     }
-    return best;
+    if (!best.empty()) return best;
+    // A box of text is captioned by the label just above it.
+    constexpr int kCaptionGap = 10;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        const auto* label = dynamic_cast<const TLabel*>(parent->Controls(i));
+        if (!label || !label->Visible() || label->Caption().empty()) continue;
+        const int above = control->Top() - (label->Top() + label->Height());
+        if (above >= 0 && above <= kCaptionGap && Gap(left, right, label->Left(), label->Left() + label->Width()) == 0)
+            return label->Caption();
+    }
+    return AnsiString();
 }

@@ -233,6 +233,8 @@ def read_planner(planner, colony):
     if check(about is not None, "the about window by its title"):
         for text in ("Sponsoren:", "Versionshinweise:", "0.6.5"):
             the(about, "label", text)
+        for caption in ("Sponsoren:", "Versionshinweise:"):
+            the(about, "text", caption)
         action(the(about, "push button", "Zurück"), "Press")()
         check(wait_for(lambda: not showing(about), 10), "the about window closes")
 

@@ -393,9 +393,16 @@ TEST_F(SideWindowsTest, SideWindowsReadWithTheirTitles)
         EXPECT_EQ(window->text(QAccessible::Name).toStdString(), title);
         form->Hide();
     }
+    frmAbout->Show();
+    const auto name = [](TControl* control) {
+        return QAccessible::queryAccessibleInterface(control->Widget())->text(QAccessible::Name).toStdString();
+    };
+    EXPECT_EQ(name(frmAbout->Memo3), "Sponsoren:") << "captioned by the label over it";
+    EXPECT_EQ(name(frmAbout->Memo2), "Versionshinweise:");
+    EXPECT_EQ(name(frmAbout->Memo1), "") << "no label stands over the credits";
+    frmAbout->Hide();
     frmSet->Show();
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(frmSet->Edit1->Widget())->text(QAccessible::Name),
-              "internes Ansehen:");
+    EXPECT_EQ(name(frmSet->Edit1), "internes Ansehen:");
     // The close picture takes the click that closes the window.
     QAccessibleInterface* close = QAccessible::queryAccessibleInterface(frmSet->Image1->Widget());
     close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
