@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "Controls.h"
+#include "ControlsAccessible.h"
 #include "QtGlue.h"
 
 TControl::TControl(TComponent* owner, QWidget* widget)
     : TComponent(owner), widget_(widget), connections_(std::make_unique<OwnConnections>())
 {
+    InstallControlAccessible();
     if (auto* link = dynamic_cast<ControlLink*>(widget_)) link->control = this;
     // Qt deletes a widget with its parent's; the control then simply has
     // no widget any more.

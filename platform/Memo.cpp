@@ -2,9 +2,10 @@
 #include <QPlainTextEdit>
 
 #include "Controls.h"
+#include "ControlsAccessible.h"
 #include "QtGlue.h"
 
-TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit)
+TMemo::TMemo(TComponent* owner) : TWinControl(owner, new NamedByTextBeside<QPlainTextEdit>)
 {
     auto* edit = static_cast<QPlainTextEdit*>(widget_);
     edit->setReadOnly(true);

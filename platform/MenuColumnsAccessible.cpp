@@ -8,39 +8,18 @@
 #include <QPointer>
 #include <QStyle>
 
+#include "ControlsAccessible.h"
 #include "MenuColumns.h"
 
 namespace {
 
-// A caption as read out: "&x" is x (the mnemonic), "&&" a plain "&".
-QString WithoutMnemonic(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
-    return out;
-}
-
 // One cell of the columns: an item, or a separator line.
-class ColumnItem : public QAccessibleInterface, public QAccessibleActionInterface {
+class ColumnItem : public WidgetPartInterface, public QAccessibleActionInterface {
 public:
-    ColumnItem(ColumnsMenu* menu, QAction* action) : menu_(menu), action_(action) {}
+    ColumnItem(ColumnsMenu* menu, QAction* action) : WidgetPartInterface(menu), menu_(menu), action_(action) {}
 
     bool isValid() const override { return menu_ && action_; }
     QObject* object() const override { return action_; }
-    QWindow* window() const override
-    {
-        QAccessibleInterface* owner = parent();
-        return owner ? owner->window() : nullptr;
-    }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(menu_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -54,7 +33,6 @@ public:
             return QString();
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override
     {

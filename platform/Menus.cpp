@@ -77,6 +77,7 @@ void TMenuItem::SetEnabled(bool enabled)
 void TMenuItem::SetChecked(bool checked)
 {
     checked_ = checked;
+    checkable_ = true;
     Notify(this);
 }
 
@@ -214,10 +215,8 @@ void Fill(QMenu* menu, TMenuItem* parent, const TImageList* images)
             action = menu->addAction(QStr(item->Caption()));
         }
         action->setEnabled(item->Enabled());
-        if (item->Checked()) {
-            action->setCheckable(true);
-            action->setChecked(true);
-        }
+        action->setCheckable(item->Checkable());
+        action->setChecked(item->Checked());
         const int index = item->ImageIndex();
         if (images && index >= 0 && index < images->Count())
             action->setIcon(QIcon(QPixmap::fromImage(images->Images[static_cast<size_t>(index)].Image())));
@@ -240,7 +239,7 @@ void ConnectLeaves(QMenuBar* bar, const QList<QAction*>& actions, int generation
             // the handler changed the menu (then it was built anew), the
             // item still exists.
             if (guard && guard->property(kGenerated).toInt() == generation) {
-                action->setCheckable(item->Checked());
+                action->setCheckable(item->Checkable());
                 action->setChecked(item->Checked());
             }
         });

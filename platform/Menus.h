@@ -18,7 +18,10 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool Checked() const { return checked_; }
+    // An item whose check mark is set, on or off, is a switch: it shows
+    // the mark while on, and reads as checkable to assistive technology.
     void SetChecked(bool checked);
+    bool Checkable() const { return checkable_; }
     int ImageIndex() const { return imageIndex_; }
     void SetImageIndex(int index);
     TMenuBreak Break = mbNone;  // mbBarBreak starts a new column with a bar
@@ -43,6 +46,7 @@ private:
     AnsiString caption_;
     bool enabled_ = true;
     bool checked_ = false;
+    bool checkable_ = false;
     int imageIndex_ = -1;
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;

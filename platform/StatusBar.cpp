@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "Controls.h"
+#include "ControlsAccessible.h"
 #include "QtGlue.h"
 
 namespace {
@@ -86,5 +87,9 @@ void TStatusBar::SetPanelText(int panel, const AnsiString& text)
     if (panel < 0 || panel >= PanelCount())
         throw EStringListError(Format("Listenindex überschreitet das Maximum (%d)", {IntToStr(panel)}));
     texts_[static_cast<size_t>(panel)] = text;
-    if (widget_) widget_->update();
+    if (!widget_) return;
+    widget_->update();
+    // A screen reader announces the new status.
+    if (!QAccessible::isActive()) return;
+    if (QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(widget_)) NameChanged(bar->child(panel));
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Controls.h"
+#include "ControlsAccessible.h"
 #include "QtGlue.h"
 
 namespace {
@@ -108,6 +109,16 @@ protected:
     }
 };
 
+// The check box and radio button of Qt, known as the layer's own to
+// assistive technology.
+class CheckBoxWidget : public QCheckBox, public ControlLink {};
+class RadioButtonWidget : public QRadioButton, public ControlLink {};
+
+void NameChanged(QWidget* widget)
+{
+    if (widget && QAccessible::isActive()) NameChanged(QAccessible::queryAccessibleInterface(widget));
+}
+
 }  // namespace
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new GroupBoxWidget)
@@ -122,6 +133,7 @@ void TGroupBox::SetCaption(const AnsiString& caption)
 {
     caption_ = caption;
     if (widget_) widget_->update();
+    NameChanged(widget_);
 }
 
 QWidget* TGroupBox::ClientWidget() const { return widget_; }
@@ -132,6 +144,7 @@ void TLabel::SetCaption(const AnsiString& caption)
 {
     caption_ = caption;
     ApplyFont();
+    NameChanged(widget_);
 }
 
 void TLabel::SetWordWrap(bool wrap)
@@ -155,7 +168,7 @@ void TLabel::ApplyFont()
     if (widget_) widget_->update();
 }
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit)
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new NamedByTextBeside<QLineEdit>)
 {
     color_ = clWhite;
     auto* edit = static_cast<QLineEdit*>(widget_);
@@ -187,7 +200,7 @@ void TEdit::ApplyColor()
     widget_->setPalette(pal);
 }
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox)
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new CheckBoxWidget)
 {
     auto* box = static_cast<QCheckBox*>(widget_);
     // A button's background would be the light button face: these stand
@@ -222,7 +235,7 @@ void TCheckBox::SetCheckedSilently(bool checked)
     if (widget_) static_cast<QCheckBox*>(widget_)->setChecked(checked);
 }
 
-TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new QRadioButton)
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new RadioButtonWidget)
 {
     auto* button = static_cast<QRadioButton*>(widget_);
     // The group is kept here (the siblings of one parent), not by Qt.

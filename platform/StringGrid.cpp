@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "ControlsAccessible.h"
 #include "Forms.h"
 #include "QtGlue.h"
 
@@ -170,7 +171,11 @@ void TStringGrid::SetCell(int col, int row, const AnsiString& text)
     AnsiString& cell = cells_[static_cast<size_t>(col)][static_cast<size_t>(row)];
     if (cell == text) return;
     cell = text;
-    if (widget_) View(widget_)->viewport()->update();
+    if (!widget_) return;
+    View(widget_)->viewport()->update();
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(widget_);
+    if (QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr) NameChanged(cells->cellAt(row, col));
 }
 
 // Setting a default size gives every column (row) that size again.

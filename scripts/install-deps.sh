@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   openbox x11-utils
   bindfs fuse3 acl
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   "$@"
 )
 

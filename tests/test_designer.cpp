@@ -3,6 +3,7 @@
 // the planner's reader must take as empty plans with the designed layout.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QThread>
@@ -716,6 +717,30 @@ TEST_F(DesignerWithImages, TwoLeftClicksSwapTheFieldTypes)
     EXPECT_EQ(UiScript::Log()[0].caption, "Warnung");
     EXPECT_EQ(UiScript::Log()[0].text, "Alle nichtgespeicherten Änderungen gehen verloren,\nwirklich fortsetzen?");
     EXPECT_EQ(CurrentLayout(), expected);
+}
+
+// A player with a screen reader picks the two fields through the pictures'
+// press action, read by the field type they show.
+TEST_F(DesignerWithImages, TwoPressActionsOfAssistiveTechnologySwapTheFieldTypes)
+{
+    graphic.NewPlan(0);
+    const int a = Current(2, 1), b = Current(5, 3);
+    ASSERT_NE(a, b) << "the sample planet differs there";
+    for (auto [x, y] : {std::pair{2, 1}, std::pair{5, 3}}) {
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Content(x, y)->Widget());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->role(), QAccessible::Graphic);
+        EXPECT_EQ(picture->text(QAccessible::Name).toStdString(), ToUtf8(info.field[Current(x, y)].name));
+        ASSERT_EQ(picture->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+        picture->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Current(2, 1), b);
+    EXPECT_EQ(Current(5, 3), a);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(frmMain->grpPlanet->Widget());
+    int shown = 0;
+    for (int i = 0; i < box->childCount(); ++i) shown += box->child(i)->state().invisible ? 0 : 1;
+    EXPECT_EQ(shown, info.planet[0].columns * info.planet[0].surfaceRows) << "each field once";
 }
 
 TEST_F(DesignerWithImages, TheSameFieldPickedTwiceIsRedrawnAndCountsAsAChange)

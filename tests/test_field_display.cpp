@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -602,6 +604,46 @@ TEST_F(FieldDisplay, HintNamesTheFieldTypeOrTheBuilding)
     EXPECT_TRUE(SurfaceCell(2, 1)[kContentPicture]->ShowHint());
     const int orbitType = Orbit(0, 0).fieldType;
     EXPECT_EQ(OrbitCell(0, 0)[kContentPicture]->Hint(), info.field[orbitType].name);
+}
+
+// A screen reader meets each field once, named by what stands on it; the
+// frame around it and the pictures a redraw hid are not read as fields.
+TEST_F(FieldDisplay, AssistiveTechnologyReadsEachFieldOnceByWhatStandsOnIt)
+{
+    LoadPictures();
+    frmMain->Show();
+    graphic.NewPlan(0);
+    const int b = AllowedBuilding(1);
+    Surface(2, 1).fieldType = 1;
+    Place(Surface(2, 1), b, true);
+    graphic.DrawBuilding(2, 1, b, true);
+    const InfoPlanet& planet = info.planet[0];
+    for (const bool onSurface : {true, false}) {
+        SCOPED_TRACE(onSurface ? "surface" : "orbit");
+        TGroupBox* box = onSurface ? frmMain->grpPlanet : frmMain->grpOrbit;
+        QAccessibleInterface* group = QAccessible::queryAccessibleInterface(box->Widget());
+        ASSERT_NE(group, nullptr);
+        std::map<std::pair<int, int>, QAccessibleInterface*> shown;  // by place
+        for (int i = 0; i < group->childCount(); ++i) {
+            QAccessibleInterface* picture = group->child(i);
+            if (picture->state().invisible) continue;
+            const auto* widget = static_cast<const QWidget*>(picture->object());
+            EXPECT_TRUE(shown.emplace(std::pair{widget->x(), widget->y()}, picture).second) << "read once";
+        }
+        const int rows = onSurface ? planet.surfaceRows : planet.orbitRows;
+        EXPECT_EQ(static_cast<int>(shown.size()), planet.columns * rows);
+        for (int x = 0; x < planet.columns; ++x)
+            for (int y = 0; y < rows; ++y) {
+                const Field& field = onSurface ? Surface(x, y) : Orbit(x, y);
+                const AnsiString& name = field.built ? info.building[field.building].name : info.field[field.fieldType].name;
+                const auto at = shown.find({35 * x + 15, 35 * y + 20});
+                ASSERT_NE(at, shown.end()) << x << "," << y;
+                EXPECT_EQ(at->second->role(), QAccessible::Graphic);
+                EXPECT_EQ(at->second->text(QAccessible::Name).toStdString(), ToUtf8(name)) << x << "," << y;
+                EXPECT_EQ(at->second->actionInterface()->actionNames().value(0),
+                          QAccessibleActionInterface::showMenuAction());
+            }
+    }
 }
 
 TEST_F(FieldDisplay, BuildingPictureFolderFollowsTheFieldTypeOfTheField)

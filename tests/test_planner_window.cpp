@@ -3,6 +3,7 @@
 // routines of Graphic and the program entry.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -285,6 +286,53 @@ TEST_F(MainWindow, NeuReadsAsTenMenuItemsToAssistiveTechnology)
     frmMain->Show();
     graphic.LoadImageLists();
     ExpectNewPlanMenuReadByAssistiveTechnology(frmMain, actPlan.planetType);
+}
+
+// The main window as a screen reader reads it once a plan is shown.
+TEST_F(MainWindow, ControlsReadToAssistiveTechnologyAsTheyShow)
+{
+    TfrmMain* f = frmMain;
+    f->Show();
+    f->tmStartupTimer(f->tmStartup);
+    graphic.NewPlan(0);
+    const auto read = [](TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); };
+    const auto name = [&](TControl* control) { return read(control)->text(QAccessible::Name).toStdString(); };
+
+    EXPECT_EQ(read(f)->role(), QAccessible::Window);
+    EXPECT_EQ(name(f), "[QUAV] - Orvalis Tessarine");
+    for (TLabel* label : {f->Label1, f->Label5, f->Label6, f->lblBSP}) {
+        EXPECT_EQ(read(label)->role(), QAccessible::StaticText) << label->Name;
+        EXPECT_EQ(name(label), ToUtf8(label->Caption()));
+    }
+    for (TGroupBox* box : {f->grpPlanet, f->grpOrbit, f->grpTick, f->grpPersons, f->grpGesRess, f->grpInfo}) {
+        EXPECT_EQ(read(box)->role(), QAccessible::Grouping) << box->Name;
+        EXPECT_EQ(name(box), ToUtf8(box->Caption()));
+    }
+    for (TRadioButton* radio : {f->rbtAll, f->rbtBuildings, f->rbtTerraformings}) {
+        EXPECT_EQ(read(radio)->role(), QAccessible::RadioButton) << radio->Name;
+        EXPECT_EQ(name(radio), ToUtf8(radio->Caption()));
+        EXPECT_EQ(read(radio)->state().checked, radio == f->rbtAll);
+    }
+    EXPECT_EQ(read(f->CheckBox1)->role(), QAccessible::CheckBox);
+    EXPECT_EQ(name(f->CheckBox1), "Bevölkerungsgrenze:");
+    EXPECT_EQ(name(f->Edit1), "Bevölkerungsgrenze:");
+    EXPECT_EQ(read(f->barStatus)->child(0)->text(QAccessible::Name), "Fertig");
+
+    // Each up-down button is named by the staff row beside it.
+    const std::pair<TUpDown*, int> staff[] = {{f->udOeko, 3}, {f->udHolodeck, 4}, {f->udStudy, 5}, {f->udSoldier, 6}};
+    ASSERT_GE(f->grdPeople->RowCount(), 7);
+    for (const auto& [button, row] : staff) {
+        EXPECT_EQ(read(button)->role(), QAccessible::Button) << button->Name;
+        EXPECT_EQ(name(button), ToUtf8(f->grdPeople->Cells(0, row))) << button->Name;
+    }
+    for (TStringGrid* grid : {f->grdTick, f->grdPeople, f->grdGesRess}) {
+        QAccessibleTableInterface* table = read(grid)->tableInterface();
+        ASSERT_NE(table, nullptr) << grid->Name;
+        ASSERT_EQ(table->rowCount(), grid->RowCount());
+        for (int row = 0; row < grid->RowCount(); ++row)
+            for (int col = 0; col < 2; ++col)
+                EXPECT_EQ(table->cellAt(row, col)->text(QAccessible::Name).toStdString(), ToUtf8(grid->Cells(col, row)));
+    }
 }
 
 TEST_F(MainWindow, EveryEventOfTheDesignIsBound)

@@ -1380,6 +1380,288 @@ TEST_F(Widgets, PopupMenuReportsTheItemChosenInItWithOrWithoutColumns)
 
 // ---------------------------------------------------------------- ownership
 
+// ---------------------------------------------------------------- accessibility
+
+// What assistive technology reads of a control, as a screen reader asks.
+QAccessibleInterface* Read(TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); }
+
+QStringList ChildNames(QAccessibleInterface* parent)
+{
+    QStringList names;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface* child = parent->child(i);
+        EXPECT_EQ(parent->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), parent);
+        names << child->text(QAccessible::Name);
+    }
+    return names;
+}
+
+TEST_F(Widgets, LabelsGroupBoxesAndStatusPanelsReadWithTheirTexts)
+{
+    auto* box = new TGroupBox(form);
+    box->SetParent(form);
+    box->SetBounds(0, 0, 200, 100);
+    box->SetCaption(Ansi("Oberfläche"));
+    auto* label = new TLabel(form);
+    label->SetParent(box);
+    label->SetCaption(Ansi("Bevölkerungsgrenze:"));
+    auto* bar = new TStatusBar(form, 3, 100);
+    bar->SetParent(form);
+    bar->SetPanelText(0, "Fertig");
+    bar->SetPanelText(2, Ansi("1 Soldat eingestellt"));
+    auto* bevel = new TBevel(form);
+    bevel->SetParent(form);
+
+    EXPECT_EQ(Read(box)->role(), QAccessible::Grouping);
+    EXPECT_EQ(Read(box)->text(QAccessible::Name), "Oberfläche");
+    EXPECT_EQ(Read(label)->role(), QAccessible::StaticText);
+    EXPECT_EQ(Read(label)->text(QAccessible::Name), "Bevölkerungsgrenze:");
+    EXPECT_EQ(ChildNames(Read(box)), QStringList{"Bevölkerungsgrenze:"});
+    label->SetCaption("&Zahl && mehr");
+    EXPECT_EQ(Read(label)->text(QAccessible::Name), "Zahl & mehr") << "read as shown";
+    EXPECT_EQ(Read(bevel)->role(), QAccessible::Separator);
+
+    QAccessibleInterface* status = Read(bar);
+    EXPECT_EQ(status->role(), QAccessible::StatusBar);
+    EXPECT_EQ(ChildNames(status), (QStringList{"Fertig", "", "1 Soldat eingestellt"}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(status->child(i)->role(), QAccessible::StaticText);
+    bar->SetPanelText(0, "Abbau & Recycling");
+    EXPECT_EQ(status->child(0)->text(QAccessible::Name), "Abbau & Recycling") << "painted as it is";
+    const QRect second = status->child(1)->rect();
+    EXPECT_EQ(second.topLeft(), bar->Widget()->mapToGlobal(QPoint(100, 0)));
+    EXPECT_EQ(status->childAt(second.center().x(), second.center().y()), status->child(1));
+}
+
+TEST_F(Widgets, ButtonsReadWithTheirRoleNameAndCheckedState)
+{
+    auto* limit = new TCheckBox(form);
+    limit->SetParent(form);
+    limit->SetBounds(13, 52, 14, 17);
+    auto* beside = new TLabel(form);
+    beside->SetParent(form);
+    beside->SetLeft(47);
+    beside->SetTop(54);
+    beside->SetCaption(Ansi("Bevölkerungsgrenze:"));
+    auto* far = new TLabel(form);  // on the line, but farther away
+    far->SetParent(form);
+    far->SetLeft(320);
+    far->SetTop(54);
+    far->SetCaption("Weit weg");
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(180, 51, 39, 21);
+    TRadioButton* all = nullptr;
+    for (const char* caption : {"Gesamt", "Gebäude", "Terraformings"}) {
+        auto* radio = new TRadioButton(form);
+        radio->SetParent(form);
+        radio->SetCaption(Ansi(caption));
+        if (!all) all = radio;
+    }
+    int clicks = 0;
+    limit->OnClick = [&](TObject*) { ++clicks; };
+
+    QAccessibleInterface* box = Read(limit);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_EQ(box->text(QAccessible::Name), "Bevölkerungsgrenze:") << "named by the label beside it";
+    EXPECT_TRUE(box->state().checkable);
+    EXPECT_FALSE(box->state().checked);
+    limit->SetCheckedSilently(true);
+    EXPECT_TRUE(box->state().checked);
+    limit->SetCaption("Grenze");
+    EXPECT_EQ(box->text(QAccessible::Name), "Grenze") << "a caption of its own goes first";
+
+    // The toggle action is the player's click: OnClick runs.
+    ASSERT_TRUE(box->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QElapsedTimer waited;
+    waited.start();
+    while (clicks == 0 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(limit->Checked());
+    EXPECT_FALSE(box->state().checked);
+
+    for (TComponent* control : form->Components()) {
+        auto* radio = dynamic_cast<TRadioButton*>(control);
+        if (!radio) continue;
+        EXPECT_EQ(Read(radio)->role(), QAccessible::RadioButton) << radio->Caption();
+        EXPECT_EQ(Read(radio)->text(QAccessible::Name).toStdString(), ToUtf8(radio->Caption()));
+    }
+    all->SetChecked(true);
+    EXPECT_TRUE(Read(all)->state().checked);
+
+    form->Hide();
+    form->Show();  // the edit is named as its window shows
+    EXPECT_EQ(Read(edit)->role(), QAccessible::EditableText);
+    EXPECT_EQ(Read(edit)->text(QAccessible::Name), "Bevölkerungsgrenze:");
+}
+
+TEST_F(Widgets, UpDownIsAButtonNamedByTheGridRowBesideIt)
+{
+    auto* grid = new TStringGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(29, 72, 169, 170);
+    grid->SetDefaultRowHeight(24);
+    grid->SetRowCount(7);
+    grid->SetCell(0, 3, Ansi("Umweltschützer"));
+    grid->SetCell(1, 3, "2");
+    grid->SetColWidth(0, 120);
+    auto* ud = new TUpDown(form);
+    ud->SetParent(form);
+    ud->SetBounds(183, 148, 17, 17);
+    std::vector<int> ys;
+    ud->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int y) { ys.push_back(y); };
+
+    QAccessibleInterface* button = Read(ud);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), "Umweltschützer");
+    QAccessibleActionInterface* actions = button->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    Settle();
+    ASSERT_EQ(ys.size(), 2u);
+    EXPECT_LT(ys[0], 17 / 2) << "the upper half raises";
+    EXPECT_GT(ys[1], 17 / 2) << "the lower half lowers";
+    ud->SetEnabled(false);
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    Settle();
+    EXPECT_EQ(ys.size(), 2u);
+}
+
+TEST_F(Grid, ReadsAsATableWhoseCellsCarryTheirTexts)
+{
+    grid->SetCell(0, 2, "&Lager");
+    QAccessibleInterface* table = Read(grid);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 3);
+    EXPECT_EQ(cells->columnCount(), 2);
+    EXPECT_EQ(table->childCount(), 6);
+    EXPECT_EQ(ChildNames(table), (QStringList{"Zeile 0", "0", "Zeile 1", "10", "Lager", "20"}));
+    QAccessibleInterface* cell = cells->cellAt(1, 1);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 1);
+    EXPECT_EQ(cell->tableCellInterface()->table(), table);
+    const QWidget* view = static_cast<QAbstractScrollArea*>(grid->Widget())->viewport();
+    EXPECT_EQ(cell->rect(), QRect(view->mapToGlobal(QPoint(60, 16)), QSize(60, 16)));
+    EXPECT_EQ(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    grid->SetCell(1, 1, "11");
+    EXPECT_EQ(cell->text(QAccessible::Name), "11");
+
+    // Rows scrolled out of view are there, but not shown.
+    grid->SetRowCount(20);
+    EXPECT_EQ(table->childCount(), 40);
+    EXPECT_FALSE(cells->cellAt(0, 0)->state().invisible);
+    EXPECT_TRUE(cells->cellAt(19, 0)->state().invisible);
+    grid->SetRowCount(2);
+    EXPECT_EQ(cells->cellAt(2, 0), nullptr);
+}
+
+TEST_F(Pictures, FieldPictureReadsOnceNamedByItsHintWithItsMenuAsAnAction)
+{
+    auto* box = new TGroupBox(form);
+    box->SetParent(form);
+    box->SetBounds(0, 0, 200, 100);
+    auto* frame = new TImage(form);  // says nothing, does nothing
+    frame->SetParent(box);
+    frame->SetBounds(14, 19, 34, 34);
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption(Ansi("Abreißen"));
+    menu->Items()->Add(item);
+    auto* field = new TImage(form);
+    field->SetParent(box);
+    field->SetBounds(15, 20, 32, 32);
+    field->SetHint("Wiese");
+    field->SetShowHint(true);
+    field->PopupMenu = menu;
+    std::vector<TMouseButton> releases;
+    field->OnMouseUp = [&](TObject*, TMouseButton button, TShiftState, int, int) { releases.push_back(button); };
+
+    QAccessibleInterface* group = Read(box);
+    ASSERT_EQ(group->childCount(), 1) << "the frame is left out";
+    QAccessibleInterface* picture = group->child(0);
+    EXPECT_EQ(picture->object(), field->Widget());
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Wiese");
+    EXPECT_EQ(picture->text(QAccessible::Description), "");
+    const QRect at = picture->rect();
+    EXPECT_EQ(group->childAt(at.center().x(), at.center().y()), picture);
+
+    QAccessibleActionInterface* actions = picture->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames().value(0), QAccessibleActionInterface::showMenuAction());
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        << "its release handler serves the menu";
+    UiScript::PushPopupChoice(std::vector<int>{0});
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    Settle();
+    EXPECT_EQ(releases, std::vector<TMouseButton>{mbRight}) << "as a right click";
+    ASSERT_NE(LastShown("Popup"), nullptr);
+    EXPECT_EQ(LastShown("Popup")->text, "Abreißen");
+
+    // A picture that only takes a click reads with the press action.
+    field->PopupMenu = nullptr;
+    EXPECT_EQ(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    Settle();
+    EXPECT_EQ(releases, (std::vector<TMouseButton>{mbRight, mbLeft}));
+}
+
+TEST_F(Widgets, WindowsReadWithTheirTitle)
+{
+    form->SetCaption("[QUAV] - Brenmoor");
+    EXPECT_EQ(Read(form)->role(), QAccessible::Window);
+    EXPECT_EQ(Read(form)->text(QAccessible::Name), "[QUAV] - Brenmoor");
+
+    // A window without a frame draws its title as its highest label.
+    TForm side(nullptr);
+    side.Frameless = true;
+    for (auto [top, caption] : {std::pair{40, "internes Ansehen:"}, std::pair{6, "Einstellungen..."}}) {
+        auto* label = new TLabel(&side);
+        label->SetParent(&side);
+        label->SetLeft(14);
+        label->SetTop(top);
+        label->SetCaption(caption);
+    }
+    EXPECT_EQ(Read(&side)->text(QAccessible::Name), "Einstellungen...");
+    QAccessibleInterface* client = QAccessible::queryAccessibleInterface(side.ClientWidget());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(ChildNames(client), (QStringList{"internes Ansehen:", "Einstellungen..."}));
+}
+
+TEST_F(Menus, SwitchItemReadsAsCheckableOnAndOff)
+{
+    TMenuItem* sort = AddItem(laden, "Alphabetische Sortierung");
+    TMenuItem* plain = AddItem(laden, "Einstellungen");
+    sort->SetChecked(false);
+    sort->OnClick = [](TObject* sender) {
+        auto* item = static_cast<TMenuItem*>(sender);
+        item->SetChecked(!item->Checked());
+    };
+    QMenu* shown = ClickMenuTitle(form, "Laden");
+    ASSERT_NE(shown, nullptr);
+    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_EQ(items->childCount(), 2);
+    EXPECT_TRUE(items->child(0)->state().checkable);
+    EXPECT_FALSE(items->child(0)->state().checked);
+    EXPECT_FALSE(items->child(1)->state().checkable) << plain->Caption();
+    PressKey(shown, Qt::Key_Escape);
+
+    Bar()->actions().at(1)->menu()->actions().at(0)->trigger();
+    EXPECT_TRUE(sort->Checked());
+    shown = ClickMenuTitle(form, "Laden");
+    ASSERT_NE(shown, nullptr);
+    items = QAccessible::queryAccessibleInterface(shown);
+    EXPECT_TRUE(items->child(0)->state().checkable);
+    EXPECT_TRUE(items->child(0)->state().checked);
+    PressKey(shown, Qt::Key_Escape);
+}
+
 class Probe : public TComponent {
 public:
     Probe(TComponent* owner, std::vector<int>& log, int id) : TComponent(owner), log_(log), id_(id) {}

@@ -4,6 +4,8 @@
 // from the main menu.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
@@ -393,6 +395,37 @@ TEST_F(SideWindowsTest, EachWindowKeepsItsOwnDragState)
     Release(frmSet, Qt::LeftButton, {120, 10});
     frmSet->Close();
     frmAbout->Close();
+}
+
+// A side window draws its own title; a screen reader names it by that, or
+// by its window text where it has one, as the task bar does.
+TEST_F(SideWindowsTest, SideWindowsReadWithTheirTitles)
+{
+    const std::pair<TForm*, const char*> windows[] = {
+        {frmSet, "Einstellungen..."}, {frmUpdate, "Updateüberprüfung"}, {frmAbout, "About..."}};
+    for (const auto& [form, title] : windows) {
+        form->Show();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form->Widget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->role(), QAccessible::Window);
+        EXPECT_EQ(window->text(QAccessible::Name).toStdString(), title);
+        form->Hide();
+    }
+    frmAbout->Show();
+    const auto name = [](TControl* control) {
+        return QAccessible::queryAccessibleInterface(control->Widget())->text(QAccessible::Name).toStdString();
+    };
+    EXPECT_EQ(name(frmAbout->Memo3), "Sponsoren:") << "captioned by the label over it";
+    EXPECT_EQ(name(frmAbout->Memo2), "Versionshinweise:");
+    EXPECT_EQ(name(frmAbout->Memo1), "") << "no label stands over the credits";
+    frmAbout->Hide();
+    frmSet->Show();
+    EXPECT_EQ(name(frmSet->Edit1), "internes Ansehen:");
+    // The close picture takes the click that closes the window.
+    QAccessibleInterface* close = QAccessible::queryAccessibleInterface(frmSet->Image1->Widget());
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_FALSE(frmSet->Visible());
 }
 
 TEST_F(SideWindowsTest, ClickOnTheClosePictureClosesTheWindow)
