@@ -15,31 +15,15 @@ for tool in dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher /usr/libexec/
   fi
 done
 
-work=$(mktemp -d)
-chmod 700 "$work"
-bus=
-launcher=
-command=
-end() {
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-cleanup() {
-  if [ -n "$command" ]; then end "$command"; fi
-  if [ -n "$launcher" ]; then end "$launcher"; fi
-  if [ -n "$bus" ]; then end "$bus"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
+. "$(dirname "$0")/background-processes.sh"
 
 export XDG_RUNTIME_DIR="$work"
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
   3>"$work/address" 2>"$work/bus.log" &
-bus=$!
+started+=($!)
 for _ in $(seq 100); do
   grep -q . "$work/address" 2>/dev/null && break
-  kill -0 "$bus" 2>/dev/null || break
+  kill -0 "${started[-1]}" 2>/dev/null || break
   sleep 0.1
 done
 if ! grep -q . "$work/address" 2>/dev/null; then
@@ -51,28 +35,11 @@ DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/address")
 export DBUS_SESSION_BUS_ADDRESS
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/launcher.log" 2>&1 &
-launcher=$!
+started+=($!)
 owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
     string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
 }
-for _ in $(seq 300); do
-  owned && break
-  if ! kill -0 "$launcher" 2>/dev/null; then
-    echo "at-spi-bus-launcher did not start:" >&2
-    cat "$work/launcher.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-if ! owned; then
-  echo "the accessibility bus did not come up within 30 s" >&2
-  exit 1
-fi
+await "$!" "$work/launcher.log" "the accessibility bus" owned
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$@" &
-command=$!
-status=0
-wait "$command" || status=$?
-command=
-exit "$status"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 run_command "$@"
