@@ -13,7 +13,7 @@ bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason)
     // Judged by the descriptor, so what is read is what was checked, even
     // when the name is replaced meanwhile.
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
         reason = SysErrorMessage(errno);
         return false;
     }
@@ -50,6 +50,15 @@ bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason)
         }
         bytes.append(chunk, static_cast<size_t>(n));
     }
+}
+
+__attribute__((no_sanitize("address", "undefined"))) int LinkFile(int fd, const char* self, int folder, const char* name)
+{
+    if (::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    // Without /proc the descriptor itself is linked (allowed to fewer).
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    return errno;
 }
 
 int WriteAll(int fd, std::string_view bytes)

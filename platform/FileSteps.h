@@ -3,6 +3,7 @@
 // files share. A step that fails gives the error number of the call that
 // failed (0 when all went well), so that the message names the system's
 // reason.
+#include <dirent.h>
 #include <unistd.h>
 
 #include <string>
@@ -32,8 +33,38 @@ private:
 inline constexpr char kNotARegularFile[] = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
 
 // Reads the opened file whole into `bytes`; false with the reason when it
-// is no regular file of at most kMaxFileBytes or cannot be read.
+// is no regular file of at most kMaxFileBytes or cannot be read. A
+// descriptor below 0 is an open that failed just before, with its errno.
 bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason);
+
+// The name under which the process reaches its own open file `fd`.
+inline std::string SelfPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives the open unnamed file `fd`, reached as `self` (its SelfPath, made
+// beforehand), the name `name` in `folder`; 0, or the error number.
+// Nothing but system calls: it also runs in a process that shares the
+// program's memory on a stack of its own.
+int LinkFile(int fd, const char* self, int folder, const char* name);
+
+// Calls `visit` with the descriptor of the folder and each name in it but
+// "." and ".."; stops when it returns false. Takes over `fd`, the opened
+// folder (nothing happens when it is below 0).
+template <typename Visit>
+void ForEachEntry(int fd, Visit visit)
+{
+    if (fd < 0) return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (!visit(::dirfd(entries), name)) break;
+    }
+    ::closedir(entries);
+}
 
 // Writes every byte from the descriptor's offset on; a write that takes
 // none of them fails with ENOSPC.

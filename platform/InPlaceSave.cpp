@@ -27,28 +27,22 @@ int Overwrite(int fd, std::string_view bytes)
 
 }  // namespace
 
-std::optional<UnicodeString> RewriteInPlace(const std::string& path, std::string_view bytes,
-                                            const UnicodeString& refused)
+std::optional<UnicodeString> RewriteInPlace(const std::string& path, const std::string& name,
+                                            std::string_view bytes, const UnicodeString& refused)
 {
-    // Read through a descriptor of its own, opened without waiting (a named
-    // pipe without a writer would block the window); only a regular file
-    // whose old content could be read is written to, and only the very
-    // file that was read.
+    // One descriptor, opened without waiting (a named pipe without a writer
+    // would block the window), reads the old content and writes the new:
+    // only a regular file whose old content could be read is written to,
+    // and only the very file that was read.
     std::string before;
     UnicodeString unreadable;
-    const Descriptor reading(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!reading.Valid()) unreadable = SysErrorMessage(errno);
-    if (!reading.Valid() || !ReadOpenedFile(reading.Get(), before, unreadable))
+    const Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!ReadOpenedFile(file.Get(), before, unreadable))
         return Format("%s. Der alte Inhalt lässt sich nicht sichern: %s", {refused, unreadable});
-    const Descriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.Valid()) return SysErrorMessage(errno);
-    struct stat wasRead {}, toWrite {};
-    if (::fstat(reading.Get(), &wasRead) != 0 || ::fstat(file.Get(), &toWrite) != 0) return SysErrorMessage(errno);
-    // The name was given to another file meanwhile.
-    if (wasRead.st_dev != toWrite.st_dev || wasRead.st_ino != toWrite.st_ino) return refused;
+    struct stat wasRead {};
+    if (::fstat(file.Get(), &wasRead) != 0) return SysErrorMessage(errno);
 
     SavedCopy copy;
-    const std::string name = path.substr(path.rfind('/') + 1);
     if (const int err = copy.Make(wasRead.st_dev, wasRead.st_ino, name, before))
         return Format("%s. Der alte Inhalt lässt sich nicht in %s sichern: %s",
                       {refused, FilePath::FromOsBytes(SavedCopy::FirstPlace()), SysErrorMessage(err)});

@@ -11,11 +11,12 @@
 
 #include "UnicodeString.h"
 
-// Rewrites the existing file at `path` (no link) with `bytes`. Nothing
+// Rewrites the existing file at `path` (no link), whose name in its folder
+// is `name`, with `bytes`. Nothing
 // when it succeeded; otherwise the reason. `refused` is the reason the
 // folder gave for taking no new file; it leads the answer when the file's
 // old content cannot be read or copied (then nothing is written). A write
 // that fails puts the old content back; should that fail too, the reason
 // says where the copy of the old content lies.
-std::optional<UnicodeString> RewriteInPlace(const std::string& path, std::string_view bytes,
-                                            const UnicodeString& refused);
+std::optional<UnicodeString> RewriteInPlace(const std::string& path, const std::string& name,
+                                            std::string_view bytes, const UnicodeString& refused);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -81,24 +80,12 @@ std::string CopyFolder(const std::string& place, dev_t device, ino_t inode)
 }
 std::string NextCopyFolder(const std::string& copyFolder) { return copyFolder + ".neu"; }
 
-// Calls `visit` with the name of each file in the folder, which is the
-// player's own; stops when it returns false.
+// Calls `visit` with each name in the folder, which is the player's own;
+// stops when it returns false.
 template <typename Visit>
 void ForEachFile(const std::string& folder, Visit visit)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* entries = ::fdopendir(fd);
-    if (!entries) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (!visit(::dirfd(entries), name)) break;
-    }
-    ::closedir(entries);
+    ForEachEntry(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), visit);
 }
 
 // Removes a copy folder with the files in it.
@@ -120,11 +107,10 @@ int WriteCopy(const std::string& folder, const std::string& name, std::string_vi
     if (const Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); unnamed.Valid()) {
         if (const int err = WriteAll(unnamed.Get(), bytes)) return err;
         if (const int err = SyncFile(unnamed.Get())) return err;
-        const std::string self = "/proc/self/fd/" + std::to_string(unnamed.Get());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (LinkFile(unnamed.Get(), SelfPath(unnamed.Get()).c_str(), AT_FDCWD, path.c_str()) == 0) return 0;
     }
-    // No unnamed file here, or no /proc to name it through: the copy is
-    // written under its name.
+    // No unnamed file here, or no way to name it: the copy is written under
+    // its name.
     const Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
     if (!fd.Valid()) return errno;
     if (const int err = WriteAll(fd.Get(), bytes)) return err;
@@ -163,25 +149,32 @@ void RemoveCopyIn(const std::string& place, dev_t device, ino_t inode)
     RemoveFolder(NextCopyFolder(folder));
 }
 
+// The copy kept for the file with this device and inode, if any.
+std::optional<std::string> KeptCopy(dev_t device, ino_t inode)
+{
+    for (const std::string& place : Places()) {
+        if (!IsOwnFolder(place)) continue;
+        const std::string folder = CopyFolder(place, device, inode);
+        std::optional<std::string> copy;
+        ForEachFile(folder, [&](int fd, const std::string& name) {
+            struct stat entry {};
+            if (::fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return true;
+            copy = folder + "/" + name;
+            return false;
+        });
+        if (copy) return copy;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
 {
     struct stat info {};
     if (::stat(fileName.OsBytes().c_str(), &info) != 0) return std::nullopt;
-    std::optional<FilePath> copy;
-    for (const std::string& place : Places()) {
-        if (!IsOwnFolder(place)) continue;
-        const std::string folder = CopyFolder(place, info.st_dev, info.st_ino);
-        ForEachFile(folder, [&](int fd, const std::string& name) {
-            struct stat entry {};
-            if (::fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return true;
-            copy = FilePath::FromOsBytes(folder + "/" + name);
-            return false;
-        });
-        if (copy) break;
-    }
-    return copy;
+    if (const std::optional<std::string> copy = KeptCopy(info.st_dev, info.st_ino)) return FilePath::FromOsBytes(*copy);
+    return std::nullopt;
 }
 
 void RemoveCopyOfInterruptedSave(dev_t device, ino_t inode)
@@ -197,17 +190,12 @@ int SavedCopy::Make(dev_t device, ino_t inode, const std::string& name, std::str
     // A copy left by a rewrite that was cut short holds the last content
     // the file is known to have had whole; the file itself may now be the
     // new content in part followed by the old one's tail. That copy stays.
-    for (const std::string& place : places) {
-        if (!IsOwnFolder(place)) continue;
-        const std::string kept = CopyFolder(place, device, inode) + "/" + name;
-        struct stat info {};
-        if (::lstat(kept.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            device_ = device;
-            inode_ = inode;
-            path_ = kept;
-            keptFromBefore_ = true;
-            return 0;
-        }
+    if (const std::optional<std::string> kept = KeptCopy(device, inode)) {
+        device_ = device;
+        inode_ = inode;
+        path_ = *kept;
+        keptFromBefore_ = true;
+        return 0;
     }
     int firstError = 0;
     for (const std::string& place : places) {

@@ -1,6 +1,5 @@
 #include "TemporaryNames.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 #include <cstdint>
 #include <ctime>
 #include <random>
+
+#include "FileSteps.h"
 
 namespace {
 
@@ -21,6 +22,14 @@ constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 // How long the content of a temporary file must have stood unchanged
 // before another save takes it for a left-over.
 constexpr time_t kLeftOverSeconds = 60;
+
+// The name is spelled as TemporaryName spells its names.
+bool IsTemporaryName(std::string_view name)
+{
+    if (name.size() != kPrefix.size() + kRandomLetters + kEnd.size()) return false;
+    if (!name.starts_with(kPrefix) || !name.ends_with(kEnd)) return false;
+    return name.substr(kPrefix.size(), kRandomLetters).find_first_not_of(kLetters) == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -39,32 +48,16 @@ std::string TemporaryName()
     return name;
 }
 
-bool IsTemporaryName(std::string_view name)
-{
-    if (name.size() != kPrefix.size() + kRandomLetters + kEnd.size()) return false;
-    if (!name.starts_with(kPrefix) || !name.ends_with(kEnd)) return false;
-    return name.substr(kPrefix.size(), kRandomLetters).find_first_not_of(kLetters) == std::string_view::npos;
-}
-
 void RemoveLeftTemporaryFiles(int folder)
 {
-    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* entries = ::fdopendir(fd);
-    if (!entries) {
-        ::close(fd);
-        return;
-    }
     const time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(entries)) {
-        if (!IsTemporaryName(entry->d_name)) continue;
+    ForEachEntry(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&](int, const std::string& name) {
         struct stat info {};
         // Only a file of this user's that nothing else links to.
-        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::geteuid() || info.st_nlink != 1)
-            continue;
-        if (now - info.st_mtime < kLeftOverSeconds) continue;
-        ::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(entries);
+        if (IsTemporaryName(name) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1 &&
+            now - info.st_mtime >= kLeftOverSeconds)
+            ::unlinkat(folder, name.c_str(), 0);
+        return true;
+    });
 }

@@ -4,14 +4,10 @@
 // player's file is taken for one: a prefix of their own, a fixed number of
 // random letters and digits, and a closing "~".
 #include <string>
-#include <string_view>
 
 // A fresh temporary name, short whatever the length of the target's name:
 // the file system takes every name it took for the target.
 std::string TemporaryName();
-
-// The name is spelled as TemporaryName spells its names.
-bool IsTemporaryName(std::string_view name);
 
 // Removes from the folder (a descriptor of it) the temporary names that a
 // save of this user left behind (the program was killed where the file

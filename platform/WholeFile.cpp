@@ -57,21 +57,6 @@ int FollowLinks(std::string& path)
     return ELOOP;
 }
 
-// The name under which the process reaches its own open file `fd`.
-std::string SelfPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// Gives the open unnamed file `fd` the name `name` in `folder`; 0, or the
-// error number. Nothing but system calls: it also runs in the naming
-// process.
-__attribute__((no_sanitize("address", "undefined"))) int LinkFile(int fd, const char* self, int folder, const char* name)
-{
-    if (::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
-    // Without /proc the descriptor itself is linked (allowed to fewer).
-    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
-    return errno;
-}
-
 // The unnamed file cannot be given a name here: there is no /proc to reach
 // it through and the kernel links the descriptor itself only for the
 // privileged, or the file system takes no second name for a file.
@@ -264,8 +249,7 @@ std::string ReadWholeFile(const FilePath& fileName)
     // Opened without waiting: a named pipe without a writer would block the
     // window.
     const Descriptor file(::open(fileName.OsBytes().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!file.Valid()) reason = SysErrorMessage(errno);
-    if (!file.Valid() || !ReadOpenedFile(file.Get(), bytes, reason))
+    if (!ReadOpenedFile(file.Get(), bytes, reason))
         throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, reason}));
     return bytes;
 }
@@ -322,7 +306,7 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
         break;
     }
     if (rewriteFor != 0) {
-        if (const auto reason = RewriteInPlace(target, bytes, SysErrorMessage(rewriteFor))) refuse(*reason);
+        if (const auto reason = RewriteInPlace(target, parts.name, bytes, SysErrorMessage(rewriteFor))) refuse(*reason);
         return;
     }
     SyncFolder(parts.folder);
