@@ -32,10 +32,11 @@ QString WithoutMnemonic(const QString& text)
 
 QString ShownCaption(const AnsiString& caption) { return WithoutMnemonic(QStrLines(caption)); }
 
-void NameChanged(QAccessibleInterface* shown)
+void NameChanged(QWidget* widget, int child)
 {
-    if (!shown || !QAccessible::isActive()) return;
-    QAccessibleEvent event(shown, QAccessible::NameChanged);
+    if (!widget || !QAccessible::isActive()) return;
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    event.setChild(child);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -31,9 +31,10 @@ QString ShownCaption(const AnsiString& caption);
 // the nearest one; else a label just above it; empty when none does.
 AnsiString TextBeside(const TControl* control);
 
-// Tells a listening screen reader that the name of `shown` (a control's
-// interface, or a part of it) changed; nothing when none listens.
-void NameChanged(QAccessibleInterface* shown);
+// Tells a listening screen reader that the name of the widget's control,
+// or of its part `child` (its index among the interface's children),
+// changed; nothing when none listens.
+void NameChanged(QWidget* widget, int child = -1);
 
 // A widget of Qt's own kind (an edit, a memo) that reads as Qt's, named by
 // the text beside it as that stands each time its window shows.

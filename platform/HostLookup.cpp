@@ -22,7 +22,6 @@ struct HostLookup::State {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             addresses = std::move(found);
-            ended = true;
         }
         const std::uint64_t one = 1;
         if (ready >= 0 && write(ready, &one, sizeof one) < 0) {
@@ -32,7 +31,6 @@ struct HostLookup::State {
 
     const int ready;
     mutable std::mutex mutex;
-    bool ended = false;
     std::vector<std::string> addresses;
 };
 
@@ -70,12 +68,6 @@ HostLookup::HostLookup(const std::string& host) : state_(std::make_shared<State>
 HostLookup::~HostLookup() = default;
 
 int HostLookup::ReadyDescriptor() const { return state_->ready; }
-
-bool HostLookup::Ended() const
-{
-    const std::lock_guard<std::mutex> lock(state_->mutex);
-    return state_->ended;
-}
 
 std::vector<std::string> HostLookup::Addresses() const
 {

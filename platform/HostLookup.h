@@ -20,8 +20,7 @@ public:
     // A descriptor that becomes readable once the lookup has ended, for the
     // event loop to watch; it lives as long as this object.
     int ReadyDescriptor() const;
-    bool Ended() const;
-    // Once ended: the numeric addresses found, in the resolver's order of
+    // Once the descriptor is readable: the numeric addresses found, in the resolver's order of
     // preference; none when the name is unknown or could not be looked up.
     std::vector<std::string> Addresses() const;
 

@@ -174,7 +174,7 @@ struct THttpGet::Impl {
             // Location, one too many (a loop ends so too).
             const QByteArray location = QByteArray::fromStdString(response->Location());
             const QUrl to = url.resolved(QUrl::fromEncoded(location));
-            if (!response->HasLocation() || location.isEmpty() || redirectsLeft == 0 || !IsSameServer(url, to)) {
+            if (location.isEmpty() || redirectsLeft == 0 || !IsSameServer(url, to)) {
                 Finish(false);
                 return;
             }

@@ -131,12 +131,10 @@ void HttpResponseReader::StatusLine()
     }
     status_ = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
     hasLength_ = false;
-    chunked_ = false;
     transferEncoded_ = false;
-    chunkedLast_ = false;
+    chunked_ = false;
     gzipCodings_ = 0;
     otherCoding_ = false;
-    gzip_.reset();
     hasLocation_ = false;
     location_.clear();
     part_ = Part::Field;
@@ -193,16 +191,15 @@ void HttpResponseReader::Codings(std::string_view value, bool transfer)
         if (coding.empty() || coding == "identity") continue;
         if (transfer) {
             // chunked followed by a further coding.
-            if (chunkedLast_) otherCoding_ = true;
-            chunkedLast_ = coding == "chunked";
-            if (chunkedLast_) continue;
+            if (chunked_) otherCoding_ = true;
+            chunked_ = coding == "chunked";
+            if (chunked_) continue;
         }
         if (coding == "gzip" || coding == "x-gzip")
             ++gzipCodings_;
         else
             otherCoding_ = true;
     }
-    chunked_ = chunkedLast_;
 }
 
 void HttpResponseReader::HeadEnded()
@@ -213,7 +210,6 @@ void HttpResponseReader::HeadEnded()
         return;
     }
     headRead_ = true;
-    untilClose_ = false;
     if (status_ == 204 || status_ == 304 || (!transferEncoded_ && hasLength_ && length_ == 0)) {
         part_ = Part::Done;
         return;

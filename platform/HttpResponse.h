@@ -79,9 +79,8 @@ private:
     int status_ = 0;
     bool hasLength_ = false;
     unsigned long long length_ = 0;
-    bool chunked_ = false;
     bool transferEncoded_ = false;
-    bool chunkedLast_ = false;  // of the transfer codings so far
+    bool chunked_ = false;  // the last of the transfer codings so far
     int gzipCodings_ = 0;
     bool otherCoding_ = false;  // one the reader cannot undo
     std::unique_ptr<GzipDecoder> gzip_;

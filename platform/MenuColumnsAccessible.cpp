@@ -16,9 +16,9 @@ namespace {
 // One cell of the columns: an item, or a separator line.
 class ColumnItem : public WidgetPartInterface, public QAccessibleActionInterface {
 public:
-    ColumnItem(ColumnsMenu* menu, QAction* action) : WidgetPartInterface(menu), menu_(menu), action_(action) {}
+    ColumnItem(ColumnsMenu* menu, QAction* action) : WidgetPartInterface(menu), action_(action) {}
 
-    bool isValid() const override { return menu_ && action_; }
+    bool isValid() const override { return owner_ && action_; }
     QObject* object() const override { return action_; }
 
     QString text(QAccessible::Text t) const override
@@ -38,7 +38,7 @@ public:
     {
         const int index = Index();
         if (index < 0) return QRect();
-        const MenuColumns* columns = menu_->Columns();
+        const MenuColumns* columns = Menu()->Columns();
         const QRect cell = columns->Cells()[static_cast<size_t>(index)].rect;
         return QRect(columns->mapToGlobal(cell.topLeft()), cell.size());
     }
@@ -51,14 +51,14 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (!menu_->isVisible() || !action_->isVisible()) s.invisible = true;
+        if (!Menu()->isVisible() || !action_->isVisible()) s.invisible = true;
         if (action_->isSeparator() || !action_->isEnabled()) {
             s.disabled = true;
         } else {
             s.focusable = true;
-            s.focused = Index() == menu_->Columns()->Current();
+            s.focused = Index() == Menu()->Columns()->Current();
         }
-        if (menu_->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, menu_)) s.hotTracked = true;
+        if (Menu()->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, Menu())) s.hotTracked = true;
         s.checkable = action_->isCheckable();
         s.checked = action_->isChecked();
         return s;
@@ -78,14 +78,14 @@ public:
     {
         const int index = Index();
         if (name == pressAction() && index >= 0 && !action_->isSeparator() && action_->isEnabled())
-            menu_->Columns()->Choose(index);
+            Menu()->Columns()->Choose(index);
     }
     QStringList keyBindingsForAction(const QString&) const override { return QStringList(); }
 
 private:
-    int Index() const { return menu_->Columns()->IndexOf(action_); }
+    ColumnsMenu* Menu() const { return static_cast<ColumnsMenu*>(owner_.data()); }
+    int Index() const { return Menu()->Columns()->IndexOf(action_); }
 
-    QPointer<ColumnsMenu> menu_;
     QPointer<QAction> action_;
 };
 

@@ -6,32 +6,28 @@
 
 namespace {
 
-class LabelInterface : public QAccessibleWidget {
+// A control that reads as named by its caption.
+template <class Control, class Base = QAccessibleWidget>
+class CaptionNamed : public Base {
 public:
-    explicit LabelInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+    CaptionNamed(QWidget* widget, QAccessible::Role role) : Base(widget, role) {}
 
     QString text(QAccessible::Text t) const override
     {
-        const auto* label = dynamic_cast<const TLabel*>(ControlOf(widget()));
-        if (t == QAccessible::Name && label) return ShownCaption(label->Caption());
-        return QAccessibleWidget::text(t);
-    }
-};
-
-class GroupBoxInterface : public ContainerInterface {
-public:
-    explicit GroupBoxInterface(QWidget* widget) : ContainerInterface(widget, QAccessible::Grouping) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        const auto* box = dynamic_cast<const TGroupBox*>(ControlOf(widget()));
-        if (t == QAccessible::Name && box) return ShownCaption(box->Caption());
-        return QAccessibleWidget::text(t);
+        const auto* control = dynamic_cast<const Control*>(ControlOf(this->widget()));
+        if (t == QAccessible::Name && control) return ShownCaption(control->Caption());
+        return Base::text(t);
     }
 };
 
 }  // namespace
 
-QAccessibleInterface* LabelAccessible(QWidget* widget) { return new LabelInterface(widget); }
-QAccessibleInterface* GroupBoxAccessible(QWidget* widget) { return new GroupBoxInterface(widget); }
+QAccessibleInterface* LabelAccessible(QWidget* widget)
+{
+    return new CaptionNamed<TLabel>(widget, QAccessible::StaticText);
+}
+QAccessibleInterface* GroupBoxAccessible(QWidget* widget)
+{
+    return new CaptionNamed<TGroupBox, ContainerInterface>(widget, QAccessible::Grouping);
+}
 QAccessibleInterface* BevelAccessible(QWidget* widget) { return new QAccessibleWidget(widget, QAccessible::Separator); }

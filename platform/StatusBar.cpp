@@ -90,6 +90,5 @@ void TStatusBar::SetPanelText(int panel, const AnsiString& text)
     if (!widget_) return;
     widget_->update();
     // A screen reader announces the new status.
-    if (!QAccessible::isActive()) return;
-    if (QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(widget_)) NameChanged(bar->child(panel));
+    NameChanged(widget_, panel);
 }

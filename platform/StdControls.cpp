@@ -114,11 +114,6 @@ protected:
 class CheckBoxWidget : public QCheckBox, public ControlLink {};
 class RadioButtonWidget : public QRadioButton, public ControlLink {};
 
-void NameChanged(QWidget* widget)
-{
-    if (widget && QAccessible::isActive()) NameChanged(QAccessible::queryAccessibleInterface(widget));
-}
-
 }  // namespace
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new GroupBoxWidget)

@@ -173,9 +173,8 @@ void TStringGrid::SetCell(int col, int row, const AnsiString& text)
     cell = text;
     if (!widget_) return;
     View(widget_)->viewport()->update();
-    if (!QAccessible::isActive()) return;
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(widget_);
-    if (QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr) NameChanged(cells->cellAt(row, col));
+    // The cell's index among the table's children.
+    NameChanged(widget_, row * colCount_ + col);
 }
 
 // Setting a default size gives every column (row) that size again.

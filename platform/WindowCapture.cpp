@@ -24,6 +24,9 @@
 
 namespace {
 
+// Where the classic frame puts the window's own content.
+constexpr QPoint kContentPlace(TFrameMetrics::Border, TFrameMetrics::Border + TFrameMetrics::TitleBar);
+
 // The classic window colours.
 const QColor kFace(0xD4, 0xD0, 0xC8);
 const QColor kHighlight(0xFF, 0xFF, 0xFF);
@@ -212,7 +215,7 @@ QImage FitFrame(const FrameReading& frame, QSize outer)
 {
     const QRect& inside = frame.inside;
     const QSize source = frame.image.size();
-    const int top = TFrameMetrics::Border + TFrameMetrics::TitleBar;
+    const int top = kContentPlace.y();
     const int border = TFrameMetrics::Border;
     QImage picture(outer, QImage::Format_RGB32);
     picture.fill(kFace);
@@ -241,8 +244,7 @@ QImage FromScreen(const TForm& form, QWidget& window)
     QScreen* screen = window.screen();
     if (!screen) return QImage();
     const QSize outer(form.Width(), form.Height());
-    const QRect content(QPoint(TFrameMetrics::Border, TFrameMetrics::Border + TFrameMetrics::TitleBar),
-                        window.size());
+    const QRect content(kContentPlace, window.size());
     if (outer != content.size() + QSize(2 * TFrameMetrics::Border, content.top() + TFrameMetrics::Border))
         return QImage();
     const FrameReading frame = CurrentFrame(window, *screen);
@@ -266,7 +268,7 @@ void DrawClassic(const TForm& form, QWidget& window, QImage& image)
         // from the menu bar below.
         TitleBar(p, QRect(border, border, image.width() - 2 * border, TFrameMetrics::TitleBar - 1),
                  form.Caption());
-        content = QPoint(border, border + TFrameMetrics::TitleBar);
+        content = kContentPlace;
     }
     RenderContent(p, window, content);
 }

@@ -3,7 +3,6 @@
 # (newest first, also one left stopped) and removed when the script ends,
 # also when it is ended from outside (a time limit).
 work=$(mktemp -d)
-chmod 700 "$work"
 started=()
 cleanup() {
   local i
@@ -17,8 +16,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-# Waits up to 30 s until the command after `what` succeeds; ends the script
-# with the log of process `pid` should that end first.
+# Waits up to 30 s until the command after `what` succeeds; fails with the
+# log of process `pid` should that end first (under set -e the script ends).
 # Usage: await pid log what command [argument...]
 await() {
   local pid=$1 log=$2 what=$3
@@ -28,13 +27,13 @@ await() {
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "$what did not start:" >&2
       cat "$log" >&2
-      exit 1
+      return 1
     fi
     sleep 0.1
   done
   "$@" && return 0
   echo "$what did not come up within 30 s" >&2
-  exit 1
+  return 1
 }
 
 # Runs the command in the background, so that a signal to the script is

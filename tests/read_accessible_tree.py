@@ -156,12 +156,19 @@ def table_texts(table):
     return [[cells.getAccessibleAt(r, c).name for c in range(cells.nColumns)] for r in range(cells.nRows)]
 
 
-def read_planner(planner, colony):
-    app = application(planner)
-    if not check(app is not None, "the planner on the bus"):
-        return
-    main = window(app, "[QUAV] - Orvalis Tessarine")
-    if not check(main is not None, "the planner's main window by its title"):
+def main_window(process, who, title):
+    """The program's application on the bus and its main window, found by its title."""
+    app = application(process)
+    if not check(app is not None, f"the {who} on the bus"):
+        return None, None
+    main = window(app, title)
+    check(main is not None, f"the {who}'s main window by its title")
+    return app, main
+
+
+def read_planner(planner):
+    app, main = main_window(planner, "planner", "[QUAV] - Orvalis Tessarine")
+    if main is None:
         return
     check(main.getRoleName() == "frame", "the main window is a window")
 
@@ -180,7 +187,7 @@ def read_planner(planner, colony):
     check([r.getState().contains(pyatspi.STATE_CHECKED) for r in radios] == [True, False, False],
           "'Gesamt' is the checked one")
     check(not shown(main, "check box", "Gesamt"), "no radio button reads as a check box")
-    limit = the(main, "check box", "Bevölkerungsgrenze:")
+    the(main, "check box", "Bevölkerungsgrenze:")
     the(main, "text", "Bevölkerungsgrenze:")
     staff = [b.name for b in shown(main, "push button")]
     check(len(staff) == 4 and all(staff), f"four up-down buttons, each named: {staff}")
@@ -242,15 +249,11 @@ def read_planner(planner, colony):
     press_menu_item(main, "Alphabetische Sortierung")
     check(wait_for(lambda: any(n.name == "Alphabetische Sortierung" and n.getState().contains(pyatspi.STATE_CHECKED)
                                for n in walk(main)), 10), "the sorting switch reads as checked once on")
-    check(limit is not None, "the limit check box")
 
 
 def read_designer(designer):
-    app = application(designer)
-    if not check(app is not None, "the designer on the bus"):
-        return
-    main = window(app, "[QUAV] - Brenmoor")
-    if not check(main is not None, "the designer's main window by its title"):
+    main = main_window(designer, "designer", "[QUAV] - Brenmoor")[1]
+    if main is None:
         return
     press_menu_item(main, "Standardplanet")
     box = the(main, "panel", "Oberfläche")
@@ -258,19 +261,18 @@ def read_designer(designer):
         time.sleep(0.5)
         pictures = field_pictures(box)
         if pictures:
-            action(pictures[0], "Press")  # the field swap's pick
+            action(pictures[0], "Press")  # the field swap's pick is offered
 
 
 def main():
     planner_exe, designer_exe, colony = (os.path.abspath(a) for a in sys.argv[1:4])
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     with tempfile.TemporaryDirectory() as work:
         processes = []
         try:
-            planner = subprocess.Popen([planner_exe, colony], cwd=work, env=env)
+            planner = subprocess.Popen([planner_exe, colony], cwd=work)
             processes.append(planner)
-            read_planner(planner, colony)
-            designer = subprocess.Popen([designer_exe], cwd=work, env=env)
+            read_planner(planner)
+            designer = subprocess.Popen([designer_exe], cwd=work)
             processes.append(designer)
             read_designer(designer)
         finally:

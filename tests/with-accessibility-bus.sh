@@ -21,14 +21,8 @@ export XDG_RUNTIME_DIR="$work"
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
   3>"$work/address" 2>"$work/bus.log" &
 started+=($!)
-for _ in $(seq 100); do
-  grep -q . "$work/address" 2>/dev/null && break
-  kill -0 "${started[-1]}" 2>/dev/null || break
-  sleep 0.1
-done
-if ! grep -q . "$work/address" 2>/dev/null; then
-  echo "skipped: no session bus could start here:" >&2
-  cat "$work/bus.log" >&2
+if ! await "$!" "$work/bus.log" "the session bus" grep -q . "$work/address"; then
+  echo "skipped: no session bus could start here" >&2
   exit 77
 fi
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/address")
