@@ -13,9 +13,6 @@ namespace {
 
 const SideWindowFrameLayout kLayout{354, 97, 3, 1, "Label2", "Updateprüfung...", 334, 3};
 const char* const kNoConnection = "keine Verbindung";
-// Below a long answer the window keeps the room that its design leaves
-// below the button.
-constexpr int kMarginBelow = 97 - (62 + 25);
 
 AnsiString UpdateHostSetting()
 {
@@ -101,7 +98,10 @@ void TfrmUpdate::ShowResult(const AnsiString& text)
     // The wrapped answer may need more lines than the window has room for
     // (a long host name): the window grows downwards, in its place and
     // width, and is back at its size with the next showing's empty result.
-    const int height = std::max(kLayout.clientHeight, Label1->Top() + Label1->Height() + kMarginBelow);
+    // Below the answer stays the room that the design leaves below the
+    // button.
+    const int below = kLayout.clientHeight - (Button1->Top() + Button1->Height());
+    const int height = std::max(kLayout.clientHeight, Label1->Top() + Label1->Height() + below);
     if (height == ClientHeight()) return;
     SetClientHeight(height);
     Bevel3->SetHeight(height - Bevel3->Top());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <locale.h>
@@ -20,7 +22,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
@@ -31,6 +36,7 @@
 #include "platform/AnsiString.h"
 #include "platform/Classes.h"
 #include "platform/Forms.h"
+#include "platform/HostLookup.h"
 #include "platform/HttpResponse.h"
 #include "platform/SavedCopies.h"
 #include "platform/SysUtils.h"
@@ -1326,6 +1332,28 @@ INSTANTIATE_TEST_SUITE_P(Codings, ResponseReader, ::testing::Values(
     ResponseCase{"CodingOfNoBody", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 0\r\n\r\n", false,
                  Outcome::Complete, 200, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lookups of one host share the resolver's work, yet each is told its end
+// through its own descriptor and gets the addresses, also when another
+// one of the same host is given up meanwhile.
+TEST(HostLookups, EachOfOneHostIsToldItsAddresses)
+{
+    std::vector<std::unique_ptr<HostLookup>> lookups;
+    for (int i = 0; i < 4; ++i) lookups.push_back(std::make_unique<HostLookup>("localhost"));
+    lookups[1].reset();
+    for (const auto& lookup : lookups) {
+        if (!lookup) continue;
+        pollfd ready{lookup->ReadyDescriptor(), POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 10000), 1);
+        const std::vector<std::string> addresses = lookup->Addresses();
+        EXPECT_NE(std::find(addresses.begin(), addresses.end(), "127.0.0.1"), addresses.end());
+    }
+    // A later lookup asks anew.
+    HostLookup again("localhost");
+    pollfd ready{again.ReadyDescriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 10000), 1);
+    EXPECT_FALSE(again.Addresses().empty());
+}
 
 TEST(ProgramStart, IgnoresTheFileSizeSignal)
 {
