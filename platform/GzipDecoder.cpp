@@ -11,8 +11,8 @@ struct GzipDecoder::Stream {
 
 namespace {
 
-// Output is made in steps of this much, so that a small input that
-// inflates far beyond the bound costs no more than one step beyond it.
+// Output is made in steps of this much, so that the page grows only as far
+// as its inflated bytes come, and never beyond the bound and one byte.
 constexpr size_t kStep = 16 * 1024;
 
 }  // namespace
