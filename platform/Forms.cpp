@@ -319,6 +319,8 @@ void TForm::ApplyVisible()
     if (!widget_) return;
     if (visible_) {
         if (!widget_->isVisible()) {
+            // OnShow may size the window; it is centred as it appears.
+            if (OnShow) OnShow(this);
             if (Position == poScreenCenter) {
                 Layout();
                 const QScreen* screen = QGuiApplication::primaryScreen();
@@ -326,7 +328,6 @@ void TForm::ApplyVisible()
                 SetBounds(area.x() + (area.width() - width_) / 2, area.y() + (area.height() - height_) / 2,
                           width_, height_);
             }
-            if (OnShow) OnShow(this);
             BelongToMainWindow(*widget_, *this);
         }
         Layout();

@@ -5,36 +5,40 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
-// Shared by the owner and the thread; whichever lets go last ends it.
-struct HostLookup::State {
-    State() : ready(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~State()
+// One owner's interest in a lookup: told through its own descriptor, so
+// that an owner who gives up closes it at once, whoever else still waits.
+struct HostLookup::Waiter {
+    Waiter() : ready(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Waiter()
     {
         if (ready >= 0) close(ready);
     }
-    void Finish(std::vector<std::string> found)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            addresses = std::move(found);
-        }
-        const std::uint64_t one = 1;
-        if (ready >= 0 && write(ready, &one, sizeof one) < 0) {
-            // A counter that cannot take one more is readable already.
-        }
-    }
-
     const int ready;
-    mutable std::mutex mutex;
-    std::vector<std::string> addresses;
+    std::vector<std::string> addresses;  // under the lookups' mutex
 };
 
 namespace {
+
+// The lookups under way, one per host, with those who wait for each. The
+// threads may outlive everything else of the program, so this is never
+// destroyed.
+struct Lookups {
+    std::mutex mutex;
+    std::map<std::string, std::vector<HostLookup::Waiter*>> running;
+};
+
+Lookups& TheLookups()
+{
+    static Lookups* const lookups = new Lookups;
+    return *lookups;
+}
 
 std::vector<std::string> Resolve(const std::string& host)
 {
@@ -53,24 +57,60 @@ std::vector<std::string> Resolve(const std::string& host)
     return found;
 }
 
+// Ends the lookup of `host`: everyone still waiting gets its result. The
+// next lookup of the host asks the resolver anew.
+void Finish(const std::string& host, const std::vector<std::string>& found)
+{
+    Lookups& lookups = TheLookups();
+    const std::lock_guard<std::mutex> lock(lookups.mutex);
+    const auto running = lookups.running.find(host);
+    if (running == lookups.running.end()) return;
+    for (HostLookup::Waiter* waiter : running->second) {
+        waiter->addresses = found;
+        const std::uint64_t one = 1;
+        if (waiter->ready >= 0 && write(waiter->ready, &one, sizeof one) < 0) {
+            // A counter that cannot take one more is readable already.
+        }
+    }
+    lookups.running.erase(running);
+}
+
 }  // namespace
 
-HostLookup::HostLookup(const std::string& host) : state_(std::make_shared<State>())
+HostLookup::HostLookup(const std::string& host) : waiter_(std::make_unique<Waiter>())
 {
+    Lookups& lookups = TheLookups();
+    {
+        const std::lock_guard<std::mutex> lock(lookups.mutex);
+        const auto [running, started] = lookups.running.try_emplace(host);
+        running->second.push_back(waiter_.get());
+        if (!started) return;
+    }
     try {
-        std::thread([state = state_, host] { state->Finish(Resolve(host)); }).detach();
+        std::thread([host] { Finish(host, Resolve(host)); }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: as if the name were unknown.
-        state_->Finish({});
+        Finish(host, {});
     }
 }
 
-HostLookup::~HostLookup() = default;
+HostLookup::~HostLookup()
+{
+    Lookups& lookups = TheLookups();
+    const std::lock_guard<std::mutex> lock(lookups.mutex);
+    for (auto& [host, waiters] : lookups.running) {
+        const auto at = std::find(waiters.begin(), waiters.end(), waiter_.get());
+        if (at == waiters.end()) continue;
+        waiters.erase(at);
+        break;
+    }
+    // The descriptor closes with the waiter, now that nothing writes to it.
+}
 
-int HostLookup::ReadyDescriptor() const { return state_->ready; }
+int HostLookup::ReadyDescriptor() const { return waiter_->ready; }
 
 std::vector<std::string> HostLookup::Addresses() const
 {
-    const std::lock_guard<std::mutex> lock(state_->mutex);
-    return state_->addresses;
+    const std::lock_guard<std::mutex> lock(TheLookups().mutex);
+    return waiter_->addresses;
 }

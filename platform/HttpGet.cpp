@@ -35,6 +35,8 @@ bool IsRedirectStatus(int status)
     return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
 }
 
+bool IsSuccessStatus(int status) { return status >= 200 && status <= 299; }
+
 bool IsSameServer(const QUrl& from, const QUrl& to)
 {
     return to.isValid() && to.scheme() == from.scheme() && to.host() == from.host() &&
@@ -165,7 +167,8 @@ struct THttpGet::Impl {
     }
 
     // Ends the request once the response allows: with the page, by
-    // following a redirect within the same server, or without an answer.
+    // following a redirect within the same server, or without an answer
+    // (the head of any status but a success or a redirect says so).
     void Judge()
     {
         // A redirect is judged by its head alone.
@@ -180,6 +183,9 @@ struct THttpGet::Impl {
             }
             --redirectsLeft;
             Open(to);
+        } else if (response->HeadRead() && !IsSuccessStatus(response->Status())) {
+            // An error page, however it reads, is no version page.
+            Finish(false);
         } else if (response->Failed()) {
             Finish(false);
         } else if (response->Complete()) {

@@ -24,17 +24,17 @@ public:
     bool Busy() const;
     // Stops a running request; nothing of it is kept.
     void Stop();
-    // The last request ended with an answer of the server (of any status
-    // but a redirect); false after a failed connection or name lookup, a
-    // redirect it did not follow (to another server or scheme, without a
-    // Location, in a loop, one too many), a body that the connection's end
-    // cut short, one in a coding that cannot be undone, a stop or before
-    // any request.
+    // The last request ended with a page of the server (a success status,
+    // 2xx); false after a failed connection or name lookup, any other final
+    // status (an error page included), a redirect it did not follow (to
+    // another server or scheme, without a Location, in a loop, one too
+    // many), a body that the connection's end cut short or whose framing
+    // broke, one in a coding that cannot be undone, a stop or before any
+    // request.
     bool Answered() const;
-    // The body of that answer (to its end, or where its framing breaks
-    // off), inflated where the server sent it in gzip, at most its first
-    // MaxBytes bytes: a longer one is cut off there and its connection
-    // closed.
+    // The body of that page, inflated where the server sent it in gzip, at
+    // most its first MaxBytes bytes: a longer one is cut off there and its
+    // connection closed.
     const AnsiString& Text() const;
 
     static constexpr int MaxBytes = 64 * 1024;

@@ -61,7 +61,7 @@ void HttpResponseReader::Feed(const char* bytes, size_t size)
             if (part_ == Part::StatusLine)
                 StatusLine();
             else
-                Field();
+                HeadLine();
             line_.clear();
             break;
         case Part::Body:
@@ -70,7 +70,7 @@ void HttpResponseReader::Feed(const char* bytes, size_t size)
             break;
         case Part::ChunkSize:
             if (!TakeLine(at, end, MaxChunkLine, tooLong)) {
-                if (tooLong) BodyEnded();
+                if (tooLong) part_ = Part::Failed;
                 break;
             }
             ChunkSize();
@@ -79,13 +79,10 @@ void HttpResponseReader::Feed(const char* bytes, size_t size)
         case Part::ChunkEnd:
             // CR LF, or a lone LF, after the chunk's data.
             if (!TakeLine(at, end, 2, tooLong)) {
-                if (tooLong) BodyEnded();
+                if (tooLong) part_ = Part::Failed;
                 break;
             }
-            if (Stripped(line_).empty())
-                part_ = Part::ChunkSize;
-            else
-                BodyEnded();
+            part_ = Stripped(line_).empty() ? Part::ChunkSize : Part::Failed;
             line_.clear();
             break;
         case Part::Done:
@@ -140,16 +137,29 @@ void HttpResponseReader::StatusLine()
     part_ = Part::Field;
 }
 
-void HttpResponseReader::Field()
+// A field takes effect once the next line shows that it is not folded onto
+// further lines (obs-fold): a continuation is joined to it with one blank,
+// as a user agent reads it.
+void HttpResponseReader::HeadLine()
 {
     const std::string_view line = Stripped(line_);
-    if (line.empty()) {
-        HeadEnded();
+    const bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+    if (continuation) {
+        // Blanks before the first field belong to no field.
+        if (!field_.empty()) field_.append(" ").append(Trimmed(line));
         return;
     }
+    if (!field_.empty()) Field(field_);
+    field_.assign(line);
+    if (part_ != Part::Field) return;  // the field failed the response
+    if (line.empty()) HeadEnded();
+}
+
+void HttpResponseReader::Field(std::string_view line)
+{
     const size_t colon = line.find(':');
-    // A folded continuation or a line that is no field says nothing we use.
-    if (line[0] == ' ' || line[0] == '\t' || colon == std::string_view::npos) return;
+    // A line that is no field says nothing we use.
+    if (colon == std::string_view::npos) return;
     const std::string name = Lower(line.substr(0, colon));
     const std::string_view value = Trimmed(line.substr(colon + 1));
     if (name == "content-length") {
@@ -241,7 +251,7 @@ void HttpResponseReader::TakeBody(const char*& at, const char* end)
     at += taken;
     if (counted) remaining_ -= taken;
     if (part_ == Part::Done || part_ == Part::Failed) return;
-    if (body_.size() >= maxBody_)
+    if (!gzip_ && body_.size() >= maxBody_)
         part_ = Part::Done;
     else if (counted && remaining_ == 0 && part_ == Part::ChunkData)
         part_ = Part::ChunkEnd;
@@ -255,10 +265,10 @@ void HttpResponseReader::Keep(const char* bytes, size_t size)
         body_.append(bytes, size);
         return;
     }
+    // Once the page goes on beyond the bound, it is what was kept, whatever
+    // follows: where the input is split must not change that.
     const GzipDecoder::State state = gzip_->Feed(bytes, size, body_, maxBody_);
-    // At the bound the page is what was kept, whatever follows in the
-    // member: where its input is split must not change that.
-    if (state == GzipDecoder::State::Ended || body_.size() >= maxBody_)
+    if (state == GzipDecoder::State::Full)
         part_ = Part::Done;
     else if (state == GzipDecoder::State::Broken)
         part_ = Part::Failed;
@@ -266,13 +276,15 @@ void HttpResponseReader::Keep(const char* bytes, size_t size)
 
 void HttpResponseReader::BodyEnded()
 {
+    // A further member may follow each that ends, so only the framing ends
+    // a page in gzip, and only after a whole member.
     part_ = gzip_ && gzip_->Current() != GzipDecoder::State::Ended ? Part::Failed : Part::Done;
 }
 
-// A size in hex digits, then nothing, an extension after ";" or blanks.
-// Anything else breaks the framing off, as does the last chunk (size 0)
-// end the body. Leading zeros say nothing about the size, so only the
-// digits after them are bounded.
+// A size in hex digits, then nothing, an extension after ";" or blanks; the
+// last chunk (size 0) ends the body. Anything else is broken framing, which
+// leaves the body's end unknown: no page. Leading zeros say nothing about
+// the size, so only the digits after them are bounded.
 void HttpResponseReader::ChunkSize()
 {
     std::string_view line = Stripped(line_);
@@ -282,13 +294,17 @@ void HttpResponseReader::ChunkSize()
     size_t digits = 0;
     for (; digits < line.size() && HexValue(line[digits]) >= 0; ++digits) {
         if (digits == 15) {
-            BodyEnded();
+            part_ = Part::Failed;
             return;
         }
         size = size * 16 + static_cast<unsigned>(HexValue(line[digits]));
     }
     if (zeros + digits == 0 ||
-        (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t') || size == 0) {
+        (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t')) {
+        part_ = Part::Failed;
+        return;
+    }
+    if (size == 0) {
         BodyEnded();
         return;
     }

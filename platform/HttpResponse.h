@@ -7,16 +7,20 @@
 // response or a bound ends; what follows is never looked at.
 //
 // Once the head is read, the page is what has come when the body ends by
-// its length, its last chunk, the bound, the end of a body that lasts until
-// the connection ends, or framing that breaks off (a browser shows that much
-// too). A body that the end of the connection cuts short (fewer bytes than
-// its length, a chunk or the chunks broken off) is no page at all. Before
-// the head is read, anything but a response head is no response at all.
+// its length, its last chunk, the bound, or the end of a body that lasts
+// until the connection ends. A body that the end of the connection cuts
+// short (fewer bytes than its length, a chunk or the chunks broken off) is
+// no page at all, nor is one whose chunk framing breaks (a size line that
+// is no size or too long, data not followed by its line end): where such a
+// body ends is unknown. Before the head is read, anything but a response
+// head is no response at all. A header field folded onto further lines is
+// read as one line, joined with a blank at each fold.
 //
 // A body in gzip (as content or transfer coding) is inflated, the page being
-// its inflated bytes within the same bound; it counts only once the gzip
-// member has ended whole, or at the bound. A body in any other coding is
-// never taken for a page.
+// the inflated bytes of its members in turn within the same bound; it counts
+// only once its framing has ended after a member that ended whole, or once
+// it goes on beyond the bound. A body in any other coding is never taken
+// for a page.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -59,7 +63,9 @@ private:
     // than `limit` (CR LF included) fails the part it belongs to.
     bool TakeLine(const char*& at, const char* end, size_t limit, bool& tooLong);
     void StatusLine();
-    void Field();
+    // A line of the head after the status line.
+    void HeadLine();
+    void Field(std::string_view line);
     void HeadEnded();
     // Notes the codings of a Content-Encoding or Transfer-Encoding value.
     void Codings(std::string_view value, bool transfer);
@@ -67,13 +73,14 @@ private:
     // Keeps the next bytes of the body, inflated where it is in gzip.
     void Keep(const char* bytes, size_t size);
     // The framing says the body has ended: the page is whole unless its
-    // gzip member has not.
+    // last gzip member has not.
     void BodyEnded();
     void ChunkSize();
 
     size_t maxBody_;
     Part part_ = Part::StatusLine;
     std::string line_;
+    std::string field_;  // the last field line, with its folded continuations
     size_t headBytes_ = 0;
     bool headRead_ = false;
     int status_ = 0;

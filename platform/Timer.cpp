@@ -15,6 +15,9 @@ struct TTimer::Impl {
 TTimer::TTimer(TComponent* owner) : TComponent(owner), d(std::make_unique<Impl>())
 {
     d->timer = new QTimer;
+    // Never before its interval: a coarse timer may fire up to 5 % early,
+    // and a time-out must give what it promises.
+    d->timer->setTimerType(Qt::PreciseTimer);
     QTimer* timer = d->timer;
     d->connections.Keep(QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
         RunEvent(timer, [&] {

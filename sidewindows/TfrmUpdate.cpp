@@ -1,5 +1,6 @@
 #include "sidewindows/TfrmUpdate.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "plan/Globals.h"
@@ -89,13 +90,28 @@ TfrmUpdate::TfrmUpdate(TComponent* Owner) : TSideWindowFrame(Owner, kLayout)
 
 TfrmUpdate::~TfrmUpdate() = default;
 
-void TfrmUpdate::FormShow(TObject* /*Sender*/) { Label1->SetCaption(""); }
+void TfrmUpdate::FormShow(TObject* /*Sender*/) { ShowResult(""); }
+
+void TfrmUpdate::ShowResult(const AnsiString& text)
+{
+    Label1->SetCaption(text);
+    // The wrapped answer may need more lines than the window has room for
+    // (a long host name): the window grows downwards, in its place and
+    // width, and is back at its size with the next showing's empty result.
+    // Below the answer stays the room that the design leaves below the
+    // button.
+    const int below = kLayout.clientHeight - (Button1->Top() + Button1->Height());
+    const int height = std::max(kLayout.clientHeight, Label1->Top() + Label1->Height() + below);
+    if (height == ClientHeight()) return;
+    SetClientHeight(height);
+    Bevel3->SetHeight(height - Bevel3->Top());
+}
 
 void TfrmUpdate::Button1Click(TObject* /*Sender*/)
 {
     // Without a configured server there is nobody to ask.
     if (!IsHostSetting(updateHost)) {
-        Label1->SetCaption(kNoConnection);
+        ShowResult(kNoConnection);
         return;
     }
 
@@ -125,16 +141,16 @@ void TfrmUpdate::Button1Click(TObject* /*Sender*/)
     Timer1->SetEnabled(false);
     const AnsiString answer = GetUpdateAnswer();
     if (answer == kNoConnection)
-        Label1->SetCaption(answer);
+        ShowResult(answer);
     else if (answer == programVersion)
-        Label1->SetCaption("Sie verwenden bereits die aktuelle Version");
+        ShowResult("Sie verwenden bereits die aktuelle Version");
     else
-        Label1->SetCaption("Bitte laden sie die neuste Version von " + updateHost);
+        ShowResult("Bitte laden sie die neuste Version von " + updateHost);
 }
 
 void TfrmUpdate::Timer1Timer(TObject* /*Sender*/)
 {
-    Label1->SetCaption(kNoConnection);
+    ShowResult(kNoConnection);
     WebBrowser1->Stop();
     Timer1->SetEnabled(false);
 }

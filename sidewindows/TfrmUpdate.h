@@ -20,6 +20,9 @@ public:
 
     // Each showing empties the result.
     void FormShow(TObject* Sender);
+    // Shows a result in Label1; the window grows downwards as far as the
+    // wrapped text needs, and keeps its designed size where it fits.
+    void ShowResult(const AnsiString& text);
     // One check: fetch the page, wait for it at most Timer1's interval
     // while the windows stay responsive, compare its first line with
     // programVersion.

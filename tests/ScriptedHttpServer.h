@@ -30,7 +30,7 @@ public:
     enum class Kind {
         Current,           // "064" with its length, and the connection stays open
         EndlessChunked,    // chunked: "065\r\n", then chunks without end
-        EndlessChunkSize,  // chunked: "065\r\n", then a chunk size line without end
+        EndlessChunk,      // chunked: "065\r\n", then one chunk larger than any page, without end
         EndlessHttp10,     // HTTP/1.0 without a length: "065\r\n", then data without end
         Raw,               // `bytes`, then the end of the connection
     };
@@ -172,9 +172,10 @@ private:
     void StreamEndlessly(int socket, Kind kind)
     {
         const bool chunked = kind != Kind::EndlessHttp10;
-        const std::string head = chunked ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                                           "Transfer-Encoding: chunked\r\n\r\n5\r\n065\r\n\r\n"
-                                         : "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n065\r\n";
+        std::string head = chunked ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                                     "Transfer-Encoding: chunked\r\n\r\n5\r\n065\r\n\r\n"
+                                   : "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n065\r\n";
+        if (kind == Kind::EndlessChunk) head += "fffffffffffffff\r\n";
         const std::string data(64 * 1024, '9');
         char size[16];
         std::snprintf(size, sizeof size, "%zx\r\n", data.size());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <locale.h>
@@ -20,7 +22,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
@@ -31,6 +36,7 @@
 #include "platform/AnsiString.h"
 #include "platform/Classes.h"
 #include "platform/Forms.h"
+#include "platform/HostLookup.h"
 #include "platform/HttpResponse.h"
 #include "platform/SavedCopies.h"
 #include "platform/SysUtils.h"
@@ -1145,13 +1151,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResponseReader, ::testing::Values(
     ResponseCase{"ChunkEndCutShortByTheConnection", kChunked + "3\r\n064", true, Outcome::Failed},
     ResponseCase{"ChunkSizeCutShortByTheConnection", kChunked + "3\r\n064\r\n0", true, Outcome::Failed},
     ResponseCase{"LastChunkMissing", kChunked + "3\r\n064\r\n", true, Outcome::Failed},
+    // Broken framing leaves the end of the body unknown, whatever came
+    // before it.
     ResponseCase{"ChunkSizeLineWithoutEnd", kChunked + "5\r\n065\r\n\r\n" + std::string(5000, '9'), false,
-                 Outcome::Complete, 200, "065\r\n"},
-    ResponseCase{"ChunkSizeThatIsNoNumber", kChunked + "5\r\n065\r\n\r\nzz\r\n064", false, Outcome::Complete,
-                 200, "065\r\n"},
-    ResponseCase{"ChunkWithoutLineEnd", kChunked + "3\r\n064xx3\r\n065\r\n", false, Outcome::Complete, 200,
-                 "064"},
-    ResponseCase{"ChunkSizeBeyondAnyPage", kChunked + "1000000000000000\r\n064", false, Outcome::Complete, 200, ""},
+                 Outcome::Failed},
+    ResponseCase{"ChunkSizeLineOfZerosWithoutEnd", kChunked + "5\r\n065\r\n\r\n" + std::string(5000, '0'), false,
+                 Outcome::Failed},
+    ResponseCase{"ChunkSizeThatIsNoNumber", kChunked + "5\r\n065\r\n\r\nzz\r\n064", false, Outcome::Failed},
+    ResponseCase{"ChunkSizeThatIsEmpty", kChunked + "3\r\n064\r\n\r\n0\r\n\r\n", false, Outcome::Failed},
+    ResponseCase{"ChunkWithoutLineEnd", kChunked + "3\r\n064xx3\r\n065\r\n", false, Outcome::Failed},
+    ResponseCase{"ChunkLongerThanItsSize", kChunked + "2\r\n064\r\n0\r\n\r\n", false, Outcome::Failed},
+    ResponseCase{"ChunkSizeBeyondAnyPage", kChunked + "1000000000000000\r\n064", false, Outcome::Failed},
+    ResponseCase{"ChunkLargerThanThePage", kChunked + "fffffffffffffff\r\n" + std::string(100, '9'), false,
+                 Outcome::Complete, 200, std::string(kBodyBound, '9')},
+    // A field folded onto further lines is one field, joined with a blank;
+    // blanks before the first field belong to none.
+    ResponseCase{"FoldedTransferEncoding",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n chunked\r\n\r\n3\r\n064\r\n0\r\n\r\n", false,
+                 Outcome::Complete, 200, "064"},
+    ResponseCase{"FoldedCodingList",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity,\r\n\t \tchunked\r\nContent-Length: 9\r\n\r\n"
+                 "3\r\n064\r\n0\r\n\r\n",
+                 false, Outcome::Complete, 200, "064"},
+    ResponseCase{"FoldedLength", "HTTP/1.1 200 OK\r\nContent-Length:\r\n  3\r\n\r\n064 and more", false,
+                 Outcome::Complete, 200, "064"},
+    ResponseCase{"FoldsJoinWithABlank",
+                 "HTTP/1.1 302 Found\r\nLocation: /neu\r\n   .php\r\n\tzwei  \r\nContent-Length: 0\r\n\r\n", false,
+                 Outcome::Complete, 302, "", "/neu .php zwei"},
+    ResponseCase{"BlanksBeforeTheFirstField",
+                 "HTTP/1.1 200 OK\r\n Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n064", false,
+                 Outcome::Complete, 200, "064"},
     ResponseCase{"InterimResponsesAreSkipped",
                  "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n064", false,
                  Outcome::Complete, 200, "064"},
@@ -1200,6 +1229,14 @@ std::string Chunks(const std::string& bytes, size_t size)
     return chunks + "0\r\n\r\n";
 }
 
+// In gzip, with the CRC in its trailer wrong.
+std::string WrongCheck(const std::string& page)
+{
+    std::string bytes = Gzip(page);
+    bytes[bytes.size() - 6] ^= 1;
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(Codings, ResponseReader, ::testing::Values(
     ResponseCase{"GzipContentWithLength",
                  "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(kGzip064.size()) +
@@ -1214,11 +1251,29 @@ INSTANTIATE_TEST_SUITE_P(Codings, ResponseReader, ::testing::Values(
                      Chunks(kGzip064, 7),
                  false, Outcome::Complete, 200, "064\r\n"},
     ResponseCase{"GzipTransferCodingUntilTheConnectionEnds",
-                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n" + kGzip064, false, Outcome::Complete, 200,
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n" + kGzip064, true, Outcome::Complete, 200,
                  "064\r\n"},
-    ResponseCase{"GzipMemberEndsBeforeItsFraming",
-                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + kGzip064 + "065", false, Outcome::Complete,
-                 200, "064\r\n"},
+    // A further member may follow until the framing ends.
+    ResponseCase{"GzipMemberEndedButNotItsFraming",
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n" + kGzip064, false, Outcome::Reading, 200,
+                 "064\r\n"},
+    ResponseCase{"GzipMembersInTurn",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                     Chunks(Gzip("06") + Gzip("") + Gzip("4\r\n"), 9),
+                 false, Outcome::Complete, 200, "064\r\n"},
+    ResponseCase{"GzipMemberFollowedByWhatIsNone",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + kGzip064 + "065", true, Outcome::Failed},
+    ResponseCase{"GzipSecondMemberCutShort",
+                 [] {
+                     const std::string second = Gzip("4\r\n");
+                     return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + Gzip("06") +
+                            second.substr(0, second.size() - 1);
+                 }(),
+                 true, Outcome::Failed},
+    ResponseCase{"GzipMembersBeyondTheBound",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + Gzip(std::string(kBodyBound, '9')) +
+                     Gzip("mehr"),
+                 false, Outcome::Complete, 200, std::string(kBodyBound, '9')},
     ResponseCase{"GzipCutShortByTheConnection",
                  "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + kGzip064.substr(0, kGzip064.size() - 4),
                  true, Outcome::Failed},
@@ -1234,20 +1289,26 @@ INSTANTIATE_TEST_SUITE_P(Codings, ResponseReader, ::testing::Values(
                  "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n" +
                      kGzip064.substr(0, 5) + "\r\nzz\r\n",
                  false, Outcome::Failed},
-    ResponseCase{"GzipWithAWrongCheck",
-                 [] {
-                     std::string bytes = kGzip064;
-                     bytes[bytes.size() - 6] ^= 1;  // the CRC
-                     return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bytes;
-                 }(),
+    ResponseCase{"GzipWithAWrongCheck", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + WrongCheck("064\r\n"),
+                 true, Outcome::Failed},
+    // A member that ends within the bound or right at it is checked to its
+    // end; one that goes on beyond it is cut there.
+    ResponseCase{"GzipWithAWrongCheckBelowTheBound",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + WrongCheck(std::string(kBodyBound - 1, '9')),
+                 true, Outcome::Failed},
+    ResponseCase{"GzipWithAWrongCheckAtTheBound",
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + WrongCheck(std::string(kBodyBound, '9')),
                  true, Outcome::Failed},
     ResponseCase{"GzipWithAWrongCheckBeyondTheBound",
-                 [] {
-                     std::string bytes = Gzip(std::string(kBodyBound, '9'));
-                     bytes[bytes.size() - 6] ^= 1;
-                     return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bytes;
-                 }(),
+                 "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + WrongCheck(std::string(kBodyBound + 1, '9')),
                  true, Outcome::Complete, 200, std::string(kBodyBound, '9')},
+    ResponseCase{"GzipAtTheBoundAndItsLength",
+                 [] {
+                     const std::string body = Gzip(std::string(kBodyBound, '9'));
+                     return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" + body;
+                 }(),
+                 false, Outcome::Complete, 200, std::string(kBodyBound, '9')},
     ResponseCase{"GzipThatIsNone", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n064",
                  false, Outcome::Failed},
     ResponseCase{"GzipInflatedBeyondTheBound",
@@ -1271,6 +1332,28 @@ INSTANTIATE_TEST_SUITE_P(Codings, ResponseReader, ::testing::Values(
     ResponseCase{"CodingOfNoBody", "HTTP/1.1 200 OK\r\nContent-Encoding: br\r\nContent-Length: 0\r\n\r\n", false,
                  Outcome::Complete, 200, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lookups of one host share the resolver's work, yet each is told its end
+// through its own descriptor and gets the addresses, also when another
+// one of the same host is given up meanwhile.
+TEST(HostLookups, EachOfOneHostIsToldItsAddresses)
+{
+    std::vector<std::unique_ptr<HostLookup>> lookups;
+    for (int i = 0; i < 4; ++i) lookups.push_back(std::make_unique<HostLookup>("localhost"));
+    lookups[1].reset();
+    for (const auto& lookup : lookups) {
+        if (!lookup) continue;
+        pollfd ready{lookup->ReadyDescriptor(), POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 10000), 1);
+        const std::vector<std::string> addresses = lookup->Addresses();
+        EXPECT_NE(std::find(addresses.begin(), addresses.end(), "127.0.0.1"), addresses.end());
+    }
+    // A later lookup asks anew.
+    HostLookup again("localhost");
+    pollfd ready{again.ReadyDescriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 10000), 1);
+    EXPECT_FALSE(again.Addresses().empty());
+}
 
 TEST(ProgramStart, IgnoresTheFileSizeSignal)
 {

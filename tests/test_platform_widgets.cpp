@@ -30,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -269,6 +270,35 @@ TEST_F(Widgets, TimerTicksUntilDisabled)
         Settle();
     }
     EXPECT_EQ(ticks, 3);
+}
+
+// A timer never fires before its interval has passed since it was switched
+// on (a time-out promises that much), whatever the moment it starts at.
+TEST_F(Widgets, TimerNeverFiresEarly)
+{
+    struct Started {
+        TTimer* timer;
+        QElapsedTimer clock;
+        qint64 firedAfter = -1;
+    };
+    std::vector<std::unique_ptr<Started>> timers;
+    for (int i = 0; i < 12; ++i) {
+        auto& started = timers.emplace_back(std::make_unique<Started>());
+        started->timer = new TTimer(form);
+        started->timer->SetEnabled(false);
+        started->timer->SetInterval(1000 + 83 * i);
+        started->timer->OnTimer = [&started = *started](TObject*) {
+            started.firedAfter = started.clock.elapsed();
+            started.timer->SetEnabled(false);
+        };
+        QThread::msleep(7);  // each at another phase
+        started->clock.start();
+        started->timer->SetEnabled(true);
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        return std::all_of(timers.begin(), timers.end(), [](const auto& t) { return t->firedAfter >= 0; });
+    }));
+    for (const auto& t : timers) EXPECT_GE(t->firedAfter, t->timer->Interval());
 }
 
 // ---------------------------------------------------------------- pictures

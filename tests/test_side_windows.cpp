@@ -901,6 +901,28 @@ std::string Gzipped(const char* head, const std::string& page)
            body;
 }
 
+// An error page as web servers and proxies send it: its first line claims
+// no version, but it is no version page either.
+std::string ErrorPage(const char* status, const char* title)
+{
+    const std::string body = std::string("<html>\r\n<head><title>") + status + "</title></head>\r\n<body>\r\n<h1>" +
+                             title + "</h1>\r\n</body>\r\n</html>\r\n";
+    return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// A page "064" followed by blanks up to `size` bytes, in gzip with the
+// CRC in its trailer wrong.
+std::string WrongCheckAt(size_t size)
+{
+    std::string page = "064\r\n";
+    page.resize(size, ' ');
+    std::string body = Gzip(page);
+    body[body.size() - 6] ^= 1;
+    return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
 class RawAnswer : public UpdateCheck, public ::testing::WithParamInterface<RawCase> {};
 
 TEST_P(RawAnswer, IsReadWholeAndUnencodedOrNotAtAll)
@@ -960,17 +982,59 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{"ZeroPaddedChunkSize",
                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0000000000000005\r\n064\r\n\r\n0\r\n\r\n",
                 kCurrent},
-        RawCase{"UntilTheConnectionEnds", "HTTP/1.0 200 OK\r\n\r\n064\r\n", kCurrent}),
+        RawCase{"UntilTheConnectionEnds", "HTTP/1.0 200 OK\r\n\r\n064\r\n", kCurrent},
+        // Only a success gives a page.
+        RawCase{"NotFoundPage", ErrorPage("404 Not Found", "Not Found"), kNoConnection},
+        RawCase{"BadGatewayPage", ErrorPage("502 Bad Gateway", "Bad Gateway"), kNoConnection},
+        // Chunk framing that breaks after a good chunk leaves the page's
+        // end unknown.
+        RawCase{"ChunkSizeThatIsNoNumber",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n064\r\nzz\r\n0\r\n\r\n", kNoConnection},
+        RawCase{"ChunkLongerThanItsSize",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n064\r\n2\r\n065\r\n0\r\n\r\n",
+                kNoConnection},
+        RawCase{"ChunkWithoutLineEnd", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n0640\r\n\r\n",
+                kNoConnection},
+        RawCase{"ChunkSizeLineOfZerosWithoutEnd",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n064\r\n" + std::string(4096, '0'),
+                kNoConnection},
+        // A folded field is one field.
+        RawCase{"FoldedTransferEncoding",
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n chunked\r\n\r\n3\r\n064\r\n0\r\n\r\n", kCurrent},
+        RawCase{"FoldedContentEncoding", Gzipped("Content-Encoding:\r\n\tgzip\r\n", "064"), kCurrent},
+        // Gzip members in turn, the page's first line split between them.
+        RawCase{"TwoGzipMembers",
+                [] {
+                    const std::string body = Gzip("06") + Gzip("4\r\n");
+                    return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body;
+                }(),
+                kCurrent},
+        RawCase{"GzipWithAWrongCheckAtTheBound", WrongCheckAt(THttpGet::MaxBytes), kNoConnection},
+        RawCase{"GzipWithAWrongCheckBelowTheBound", WrongCheckAt(THttpGet::MaxBytes - 1), kNoConnection}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpdateCheck, ErrorStatusPageIsReadLikeAnyOther)
+// Whatever an error page says, even the version itself, it is no version
+// page; every success is one.
+TEST_F(UpdateCheck, OnlyASuccessStatusGivesAPage)
 {
-    server.response = FakeUpdateServer::Page("Kein Zugriff", "403 Forbidden");
-    frmUpdate->Button1Click(frmUpdate->Button1);
-    EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
-    server.response = FakeUpdateServer::Page("Forbidden", "403 Forbidden");
-    frmUpdate->Button1Click(frmUpdate->Button1);
-    EXPECT_EQ(frmUpdate->Label1->Caption(), Newer());
+    const struct {
+        const char* status;
+        const char* body;
+        AnsiString expected;
+    } cases[] = {{"403 Forbidden", "Forbidden", "keine Verbindung"},
+                 {"404 Not Found", "064", "keine Verbindung"},
+                 {"500 Internal Server Error", "065", "keine Verbindung"},
+                 {"300 Multiple Choices", "064", "keine Verbindung"},
+                 {"203 Non-Authoritative Information", "064", "Sie verwenden bereits die aktuelle Version"},
+                 {"299 Irgendwas", "065", Newer()}};
+    for (const auto& c : cases) {
+        frmUpdate->Label1->SetCaption("");
+        server.response = FakeUpdateServer::Page(c.body, c.status);
+        frmUpdate->Button1Click(frmUpdate->Button1);
+        EXPECT_EQ(frmUpdate->Label1->Caption(), c.expected) << c.status;
+        ExpectStopped();
+    }
 }
 
 // Nothing readable: the error of the class library reaches the error box,
@@ -1129,8 +1193,8 @@ TEST_F(UpdateCheck, ChecksThatCutAPageShortLeaveNoNetworkFault)
 
 // A player's session in the modal update window against a server that keeps
 // connections alive and switches between the current version and endless
-// pages (chunked, with a chunk size line that never ends, and HTTP/1.0
-// without a length), with clicks half a second to two seconds apart, some
+// pages (many chunks, one chunk that never ends, and HTTP/1.0 without a
+// length), with clicks half a second to two seconds apart, some
 // of them during the wait of another check, and one check that times out.
 // Every check reaches the server and shows its own answer, no connection
 // of ours outlives its check, we close every endless page at once, and the
@@ -1151,7 +1215,7 @@ TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
     };
     std::vector<Check> checks;
     size_t endlessPages = 0;  // that are sent
-    const Kind kinds[] = {Kind::EndlessChunked, Kind::EndlessChunkSize, Kind::EndlessHttp10};
+    const Kind kinds[] = {Kind::EndlessChunked, Kind::EndlessChunk, Kind::EndlessHttp10};
     const int pauses[][2] = {{500, 700}, {1000, 500}, {2000, 600}, {500, 500}, {800, 1500}, {600, 500}};
     for (int pair = 0; pair < 20; ++pair) {
         const Kind endless = kinds[pair % std::size(kinds)];
@@ -1247,22 +1311,80 @@ TEST_F(UpdateCheck, SecondCheckDuringTheWaitAnswersForBoth)
     EXPECT_EQ(server.requests.size(), 2u);
 }
 
+// The check has its 2000 ms: a page that comes 1950 ms after the request is
+// read. Where the machine is too busy to take it in time, the wait still
+// ends no earlier than 2000 ms after the check started.
+TEST_F(UpdateCheck, PageJustBeforeTheTimeOutIsRead)
+{
+    ScriptedHttpServer late;
+    updateHost = late.Host();
+    late.Queue({ScriptedHttpServer::Kind::Current, 1950});
+    QElapsedTimer clock;
+    clock.start();
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    const qint64 waited = clock.elapsed();
+    if (frmUpdate->Label1->Caption() == "keine Verbindung")
+        EXPECT_GE(waited, 2000) << "the wait ended early";
+    else
+        EXPECT_EQ(frmUpdate->Label1->Caption(), "Sie verwenden bereits die aktuelle Version");
+    ExpectStopped();
+}
+
 // A name server that takes the question and never answers holds the
 // system's resolver for many seconds. The check gives up after its
 // time-out; the program then ends as soon as its window is closed, as
-// quickly as after no check at all. The program is this test program, in a
+// quickly as after no check at all. However often the player clicks
+// meanwhile, the name is looked up once at a time: the threads and
+// descriptors held stay few. The program is this test program, in a
 // private network and mount namespace whose resolver configuration names
 // such a server.
 constexpr const char* kSilentNameServerRun = "ORVALIS_TEST_SILENT_NAME_SERVER";
+
+// How many entries a folder of /proc/self has (threads, descriptors).
+int EntriesOf(const char* folder)
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+// Clicks "Überprüfen" `clicks` times, 5 ms apart, each during the wait of
+// the checks before it, as a player who clicks quickly does.
+void ClickQuickly(int clicks)
+{
+    const int threads = EntriesOf("/proc/self/task");
+    const int descriptors = EntriesOf("/proc/self/fd");
+    int mostThreads = threads;
+    int mostDescriptors = descriptors;
+    int clicked = 0;
+    std::function<void()> click = [&] {
+        mostThreads = std::max(mostThreads, EntriesOf("/proc/self/task"));
+        mostDescriptors = std::max(mostDescriptors, EntriesOf("/proc/self/fd"));
+        if (clicked == clicks) return;
+        ++clicked;
+        QTimer::singleShot(5, click);
+        ClickButton(frmUpdate->Button1);
+    };
+    QTimer::singleShot(5, click);
+    frmUpdate->Button1Click(frmUpdate->Button1);
+    // Clicks that came after the first wait ended start waits of their own.
+    EXPECT_TRUE(WaitFor([&] { return clicked == clicks && !frmUpdate->Timer1->Enabled(); }));
+    click();
+    EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
+    EXPECT_LE(mostThreads, threads + 3) << "threads at once over " << clicks << " clicks";
+    EXPECT_LE(mostDescriptors, descriptors + 4) << "descriptors at once over " << clicks << " clicks";
+}
 
 TEST_F(UpdateCheck, InsideASilentNameServersNamespace)
 {
     const char* run = std::getenv(kSilentNameServerRun);
     if (!run) GTEST_SKIP() << "part of SilentNameServer.ProgramEndsAsSoonAsTheWindowCloses, which runs it";
+    updateHost = "update.orvalis.example";
     if (std::string(run) == "check") {
-        updateHost = "update.orvalis.example";
         frmUpdate->Button1Click(frmUpdate->Button1);
         EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
+    } else if (std::string(run) == "clicks") {
+        ClickQuickly(200);
     }
     frmUpdate->Close();
     const char closed[] = "window closed\n";
@@ -1355,43 +1477,60 @@ TEST(SilentNameServer, ProgramEndsAsSoonAsTheWindowCloses)
         const int silent = EnterSilentNameServersNamespace(folder);
         const long long withoutCheck = MillisecondsToTheEnd("none");
         const long long afterCheck = MillisecondsToTheEnd("check");
+        const long long afterClicks = MillisecondsToTheEnd("clicks");
         close(silent);
-        return std::to_string(withoutCheck) + " " + std::to_string(afterCheck);
+        return std::to_string(withoutCheck) + " " + std::to_string(afterCheck) + " " + std::to_string(afterClicks);
     });
     if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
-    long long withoutCheck = 0, afterCheck = 0;
-    std::istringstream(outcome.text) >> withoutCheck >> afterCheck;
-    EXPECT_LT(afterCheck, withoutCheck + 1000) << "ms from the closed window to the end; " << withoutCheck
-                                               << " ms without a check";
+    long long withoutCheck = 0, afterCheck = 0, afterClicks = 0;
+    std::istringstream(outcome.text) >> withoutCheck >> afterCheck >> afterClicks;
+    for (const long long after : {afterCheck, afterClicks})
+        EXPECT_LT(after, withoutCheck + 1000) << "ms from the closed window to the end; " << withoutCheck
+                                              << " ms without a check";
 }
 
-// The newer-version answer for a host name of 64 characters (here an
-// address with leading zeros, which names this machine) wraps inside the
-// window, below the title strip, and no part of it runs under the button or
-// the animation. So does the answer for a name of the widest letters, which
-// cannot be looked up here: the label is given its text.
-void ExpectWholeAnswerInTheWindow(const AnsiString& answer, int line)
+// The newer-version answer for the longest host name the setting takes (253
+// characters, here an address with leading zeros, which names this machine)
+// with a port of five digits wraps inside the window, below the title
+// strip, and no part of it runs under the button or the animation: the
+// window grows downwards as far as the answer needs, in its place and
+// width, and the body frame with it. So does the answer for a name of the
+// widest letters, which cannot be looked up here.
+void ExpectWholeAnswerInTheWindow(const AnsiString& answer, int line, const QRect& placed)
 {
     TLabel* label = frmUpdate->Label1;
     EXPECT_EQ(label->Caption(), answer);
     const QRect window(0, 0, frmUpdate->ClientWidth(), frmUpdate->ClientHeight());
     const QRect text(label->Left(), label->Top(), label->Width(), label->Height());
-    EXPECT_TRUE(window.contains(text)) << "text at " << text.x() << ", " << text.y() << ", " << text.width() << " x "
-                                       << text.height();
+    const QRect body(frmUpdate->Bevel3->Left(), frmUpdate->Bevel3->Top(), frmUpdate->Bevel3->Width(),
+                     frmUpdate->Bevel3->Height());
+    EXPECT_TRUE(body.adjusted(2, 2, -2, -2).contains(text))
+        << "text at " << text.x() << ", " << text.y() << ", " << text.width() << " x " << text.height()
+        << " in a body frame of " << body.width() << " x " << body.height();
+    EXPECT_EQ(body, window.adjusted(0, 24, 0, 0)) << "the body frame fills the window below the title strip";
     EXPECT_EQ(text.left(), 16);
     EXPECT_EQ(text.top(), 32);
     EXPECT_EQ(window.right() - text.right(), 16) << "the same margin on both sides";
     EXPECT_GE(text.height(), 2 * line) << "it wraps";
     EXPECT_EQ(label->Widget()->geometry(), text) << "the widget shows the whole text";
+    EXPECT_EQ(frmUpdate->ClientWidth(), 354);
+    EXPECT_GE(frmUpdate->ClientHeight(), 97);
+    EXPECT_EQ(QPoint(frmUpdate->Left(), frmUpdate->Top()), placed.topLeft()) << "the window stays in its place";
 
+    // Every pixel of the text shows in the window's own picture, at its
+    // place, and none lies under the button or the animation.
     const QImage drawn = label->Widget()->grab().toImage();
+    const QImage shown = frmUpdate->ClientWidget()->grab().toImage();
+    ASSERT_EQ(shown.size(), window.size());
     int ink = 0;
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {
             if (qAlpha(drawn.pixel(x, y)) == 0 || qGray(drawn.pixel(x, y)) < 128) continue;
             ++ink;
             const QPoint at = QPoint(x, y) + text.topLeft();
+            ASSERT_TRUE(shown.rect().contains(at)) << "text outside the window at " << at.x() << ", " << at.y();
+            EXPECT_EQ(shown.pixel(at), drawn.pixel(x, y)) << "text hidden at " << at.x() << ", " << at.y();
             for (TControl* c : {static_cast<TControl*>(frmUpdate->Button1), static_cast<TControl*>(frmUpdate->Animate1)})
                 EXPECT_FALSE(QRect(c->Left(), c->Top(), c->Width(), c->Height()).contains(at))
                     << "text under " << c->Name << " at " << at.x() << ", " << at.y();
@@ -1400,21 +1539,34 @@ void ExpectWholeAnswerInTheWindow(const AnsiString& answer, int line)
     EXPECT_GT(ink, 0);
 }
 
-TEST_F(UpdateCheck, AnswerWithALongHostNameFitsTheWindow)
+TEST_F(UpdateCheck, AnswerWithTheLongestHostNameFitsTheWindow)
 {
     ScriptedHttpServer raw;
-    const std::string host = "127.0.0." + std::string(55, '0') + "1";
-    ASSERT_EQ(host.size(), 64u);
+    const std::string host = "127.0.0." + std::string(244, '0') + "1";
+    ASSERT_EQ(host.size(), 253u);
+    ASSERT_GE(raw.Port(), 10000) << "a port of five digits";
     updateHost = host + ":" + std::to_string(raw.Port());
     raw.Queue({ScriptedHttpServer::Kind::Raw, 0, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n065"});
     const int line = frmUpdate->Label1->Height();  // of the empty result
+    const QRect placed(frmUpdate->Left(), frmUpdate->Top(), frmUpdate->Width(), frmUpdate->Height());
 
     frmUpdate->Button1Click(frmUpdate->Button1);
-    ExpectWholeAnswerInTheWindow("Bitte laden sie die neuste Version von " + updateHost, line);
+    ExpectWholeAnswerInTheWindow("Bitte laden sie die neuste Version von " + updateHost, line, placed);
+    EXPECT_GT(frmUpdate->ClientHeight(), 97) << "the answer needs more room than the design gives";
 
-    const AnsiString widest = "Bitte laden sie die neuste Version von " + AnsiString(64, 'w') + ":65535";
-    frmUpdate->Label1->SetCaption(widest);
-    ExpectWholeAnswerInTheWindow(widest, line);
+    const AnsiString widest = "Bitte laden sie die neuste Version von " + AnsiString(253, 'W') + ":65535";
+    frmUpdate->ShowResult(widest);
+    ExpectWholeAnswerInTheWindow(widest, line, placed);
+
+    // Shown again, the window has its designed size, centred.
+    frmUpdate->Close();
+    frmUpdate->Show();
+    EXPECT_EQ(frmUpdate->ClientWidth(), 354);
+    EXPECT_EQ(frmUpdate->ClientHeight(), 97);
+    EXPECT_EQ(frmUpdate->Bevel3->Height(), 97 - 24);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(frmUpdate->Left(), placed.left());
+    EXPECT_EQ(frmUpdate->Top(), (screen.height() - frmUpdate->Height()) / 2);
 }
 
 TEST_F(UpdateCheck, ShowingTheWindowEmptiesTheResult)
