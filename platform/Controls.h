@@ -189,6 +189,7 @@ public:
 private:
     void ApplyColor() override;
     AnsiString text_;
+    bool settingText_ = false;
 };
 
 class TCheckBox : public TWinControl {

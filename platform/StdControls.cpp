@@ -169,9 +169,11 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner, new NamedByTextBeside<QLine
     auto* edit = static_cast<QLineEdit*>(widget_);
     ApplyFont();
     ApplyColor();
-    // Only what the player types comes through here; texts set by the
-    // program run OnChange from SetText.
-    connections_->Keep(QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit](const QString& text) {
+    // Every change of the widget's text comes through here, typed or set
+    // by assistive technology, except the program's own, which SetText
+    // answers.
+    connections_->Keep(QObject::connect(edit, &QLineEdit::textChanged, edit, [this, edit](const QString& text) {
+        if (settingText_) return;
         RunEvent(edit, [&] {
             text_ = FromQStr(text);
             if (OnChange) OnChange(this);
@@ -183,7 +185,11 @@ void TEdit::SetText(const AnsiString& text)
 {
     if (text == text_) return;
     text_ = text;
-    if (widget_) static_cast<QLineEdit*>(widget_)->setText(QStr(text_));
+    if (widget_) {
+        settingText_ = true;
+        static_cast<QLineEdit*>(widget_)->setText(QStr(text_));
+        settingText_ = false;
+    }
     if (OnChange) OnChange(this);
 }
 
