@@ -42,7 +42,9 @@ void NameChanged(QWidget* widget, int child)
 
 bool IsDecoration(const QWidget* widget)
 {
-    const auto* image = dynamic_cast<const TImage*>(ControlOf(widget));
+    const TControl* control = ControlOf(widget);
+    if (dynamic_cast<const TBevel*>(control)) return true;
+    const auto* image = dynamic_cast<const TImage*>(control);
     return image && image->Hint().empty() && !image->OnClick && !image->OnMouseUp && !image->PopupMenu;
 }
 

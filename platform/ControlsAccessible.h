@@ -30,6 +30,9 @@ QString ShownCaption(const AnsiString& caption);
 // beside it on its line in the same parent (a label, or the row of a grid),
 // the nearest one; else a label just above it; empty when none does.
 AnsiString TextBeside(const TControl* control);
+// The name of a control that has no caption of its own: the name the
+// program gave it (AccessibleName), else the text beside it.
+AnsiString NameWithoutCaption(const TControl* control);
 
 // Tells a listening screen reader that the name of the widget's control,
 // or of its part `child` (its index among the interface's children),
@@ -43,14 +46,15 @@ class NamedByTextBeside : public QtWidget, public ControlLink {
 protected:
     void showEvent(QShowEvent* e) override
     {
-        if (control) this->setAccessibleName(ShownCaption(TextBeside(control)));
+        if (control) this->setAccessibleName(ShownCaption(NameWithoutCaption(control)));
         QtWidget::showEvent(e);
     }
 };
 
 // A picture that neither names anything nor answers the player (the frame
-// around a field, an icon beside a text) is decoration: a screen reader
-// passes over it, as it is left out of its parent's children.
+// around a field, an icon beside a text) and a bevel are decoration: a
+// screen reader passes over them, as they are left out of their parent's
+// children.
 bool IsDecoration(const QWidget* widget);
 
 // A part of a widget that assistive technology reads as a child of the
