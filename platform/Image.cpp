@@ -52,15 +52,15 @@ protected:
             p.drawImage(0, 0, picture->bitmap->Image());
     }
 
-    void showEvent(QShowEvent*) override
+    void showEvent(QShowEvent*) override { Restart(); }
+
+    // A picture that serves as a button takes the focus by Tab alone: the
+    // focus a window hands out as it becomes active goes on to the next
+    // control, as long as there is one.
+    void focusInEvent(QFocusEvent* e) override
     {
-        // A picture that serves as a button comes last on Tab, so that the
-        // window's first control keeps the focus it takes on showing.
-        if (focusPolicy() != Qt::NoFocus && window() != this) {
-            QWidget* last = window()->previousInFocusChain();
-            if (last != this) QWidget::setTabOrder(last, this);
-        }
-        Restart();
+        if (e->reason() == Qt::ActiveWindowFocusReason && focusNextChild()) return;
+        QWidget::focusInEvent(e);
     }
 
     void keyPressEvent(QKeyEvent* e) override
