@@ -39,6 +39,15 @@ AnsiString NameWithoutCaption(const TControl* control);
 // changed; nothing when none listens.
 void NameChanged(QWidget* widget, int child = -1);
 
+// Tells a listening screen reader `text` at once, as a notification of the
+// window that `widget` stands in, wherever the reader's focus is (Qt's
+// bridge for AT-SPI knows no announcement event: a notification that shows
+// is one). The window keeps the last one as its last child. Nothing when
+// none listens.
+void Announce(QWidget* widget, const QString& text);
+// The notification a window keeps, or null.
+QAccessibleInterface* AnnouncementOf(QWidget* window);
+
 // A widget of Qt's own kind (an edit, a memo) that reads as Qt's, named by
 // the text beside it as that stands each time its window shows.
 template <class QtWidget>

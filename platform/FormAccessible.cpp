@@ -22,6 +22,19 @@ public:
         return QAccessible::Window;
     }
 
+    // The window's last notification, once it has one, after its parts.
+    int childCount() const override { return QAccessibleWidget::childCount() + (AnnouncementOf(widget()) ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int own = QAccessibleWidget::childCount();
+        return index == own ? AnnouncementOf(widget()) : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child && child == AnnouncementOf(widget())) return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
     // Modal while the window system marks it so (ShowModal).
     QAccessible::State state() const override
     {

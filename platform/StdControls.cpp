@@ -126,6 +126,7 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new GroupBoxWidget)
 
 void TGroupBox::SetCaption(const AnsiString& caption)
 {
+    if (caption == caption_) return;
     caption_ = caption;
     if (widget_) widget_->update();
     NameChanged(widget_);
@@ -137,9 +138,12 @@ TLabel::TLabel(TComponent* owner) : TControl(owner, new LabelWidget) { ApplyFont
 
 void TLabel::SetCaption(const AnsiString& caption)
 {
+    const bool changed = caption != caption_;
     caption_ = caption;
     ApplyFont();
+    if (!changed) return;
     NameChanged(widget_);
+    if (Announced && !caption_.empty()) Announce(widget_, ShownCaption(caption_));
 }
 
 void TLabel::SetWordWrap(bool wrap)
