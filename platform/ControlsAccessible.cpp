@@ -126,4 +126,37 @@ QAccessibleInterface* ControlAccessible(const QString&, QObject* object)
     return nullptr;
 }
 
-void InstallControlAccessible() { QAccessible::installFactory(ControlAccessible); }
+namespace {
+
+// A widget a screen reader can reach: neither it nor any parent up to its
+// window is left out of the tree.
+bool InTree(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (IsDecoration(w)) return false;
+    return true;
+}
+
+// Qt tells of every widget it creates, shows, hides, enables or disables,
+// in the tree or not; only what is in the tree when it happens goes on to
+// the bus, through the bridge's own handling (which Qt reaches with no
+// handler installed). A picture that becomes more than decoration after it
+// showed (a field's, given its hint) is found by a reader that reads its
+// parent's children.
+void PassOnReachable(QAccessibleEvent* event)
+{
+    QObject* object = event->object();
+    const bool gone = event->type() == QAccessible::ObjectDestroyed;
+    if (!gone && object && object->isWidgetType() && !InTree(static_cast<QWidget*>(object))) return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(PassOnReachable);
+}
+
+}  // namespace
+
+void InstallControlAccessible()
+{
+    QAccessible::installFactory(ControlAccessible);
+    QAccessible::installUpdateHandler(PassOnReachable);
+}
