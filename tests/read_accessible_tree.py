@@ -194,6 +194,15 @@ def press_key(keysym):
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
 
 
+def press_focused(button, keysym):
+    """The key pressed on the button once it has the keyboard's focus."""
+    if button is None:
+        return
+    button.queryComponent().grabFocus()
+    check(wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED), 10), f"'{button.name}' focused")
+    press_key(keysym)
+
+
 def read_planner(planner, work):
     app, main = main_window(planner, "planner", "[QUAV] - Orvalis Tessarine")
     if main is None:
@@ -297,11 +306,7 @@ def read_planner(planner, work):
         check(the(settings, "push button", "Schließen") is not None, "the close picture is a push button")
         # The text set through the bus is saved by Return on "Speichern".
         set_text(the(settings, "text", "internes Ansehen:"), "250")
-        save = the(settings, "push button", "Speichern")
-        if save is not None:
-            save.queryComponent().grabFocus()
-            check(wait_for(lambda: save.getState().contains(pyatspi.STATE_FOCUSED), 10), "'Speichern' focused")
-            press_key(0xff0d)  # Return
+        press_focused(the(settings, "push button", "Speichern"), 0xff0d)  # Return
         check(wait_for(lambda: not showing(settings), 10), "Return on 'Speichern' closes the settings window")
         saved = os.path.join(work, "saves.tsr")
         check(wait_for(lambda: os.path.exists(saved) and open(saved, "rb").read() == b"250\r\n", 10),
@@ -310,11 +315,7 @@ def read_planner(planner, work):
     choose(main, "Einstellungen", "Einstellungen")
     settings = window(app, "Einstellungen...")
     if check(settings is not None, "the settings window again"):
-        close = the(settings, "push button", "Schließen")
-        if close is not None:
-            close.queryComponent().grabFocus()
-            check(wait_for(lambda: close.getState().contains(pyatspi.STATE_FOCUSED), 10), "'Schließen' focused")
-            press_key(0x20)  # Space
+        press_focused(the(settings, "push button", "Schließen"), 0x20)  # Space
         check(wait_for(lambda: not showing(settings), 10), "the settings window closes by its close button")
     choose(main, "Einstellungen", "Auf Updates überprüfen")
     # Its window text, as the task bar shows it, names it before the title
