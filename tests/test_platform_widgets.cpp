@@ -1397,6 +1397,50 @@ TEST_F(Widgets, PopupMenuReportsTheItemChosenInItWithOrWithoutColumns)
     EXPECT_EQ(log[2].text, "") << "closed without a choice";
 }
 
+// An entry of a submenu pressed through its accessible action while the
+// menu stays open (as assistive technology does): the menu closes and the
+// entry runs at once, exactly once, before anything else happens.
+TEST_F(Widgets, PopupEntryPressedByAssistiveTechnologyRunsAtOnce)
+{
+    UiScript::Disable();
+    TPopupMenu popup(nullptr);
+    auto* build = new TMenuItem(nullptr);
+    build->SetCaption("Bauen");
+    popup.Items()->Add(build);
+    int runs = 0;
+    auto* house = new TMenuItem(nullptr);
+    house->SetCaption(Ansi("Gründerhaus"));
+    build->Add(house);
+
+    bool closedBeforeRun = false;
+    house->OnClick = [&](TObject*) {
+        ++runs;
+        closedBeforeRun = OpenMenu() == nullptr;
+    };
+    QTimer rescue;  // a menu that would not close fails the test instead of hanging it
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+        if (QMenu* open = OpenMenu()) open->close();
+    });
+    rescue.start(5000);
+    QTimer::singleShot(0, [] {
+        QMenu* open = OpenMenu();
+        if (!open) return;
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(open);
+        QAccessibleInterface* sub = menu && menu->childCount() > 0 ? menu->child(0)->child(0) : nullptr;
+        QAccessibleInterface* entry = sub && sub->childCount() > 0 ? sub->child(0) : nullptr;
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(QAccessible::Name), "Gründerhaus");
+        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    popup.Popup(10, 10);
+    EXPECT_TRUE(rescue.isActive()) << "closed by the choice, not by the rescue";
+    UiScript::Enable();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(closedBeforeRun);
+}
+
 // ---------------------------------------------------------------- ownership
 
 // ---------------------------------------------------------------- accessibility
