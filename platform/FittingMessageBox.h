@@ -19,9 +19,6 @@ public:
     FittingMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
                       QWidget* parent);
 
-    // The text as given, without the places to break.
-    const QString& GivenText() const { return given_; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 
