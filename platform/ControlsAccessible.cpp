@@ -128,12 +128,17 @@ QAccessibleInterface* ControlAccessible(const QString&, QObject* object)
 
 namespace {
 
-// A widget a screen reader can reach: neither it nor any parent up to its
-// window is left out of the tree.
-bool InTree(const QWidget* widget)
+// A widget a screen reader can reach: it and every parent up to its window
+// is among its parent's children (not so decoration, nor the parts of a
+// control that reads as one, as a grid's scroll bars).
+bool InTree(QWidget* widget)
 {
-    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
         if (IsDecoration(w)) return false;
+        QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(w->parentWidget());
+        QAccessibleInterface* self = QAccessible::queryAccessibleInterface(w);
+        if (parent && self && parent->indexOfChild(self) < 0) return false;
+    }
     return true;
 }
 

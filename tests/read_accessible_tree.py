@@ -64,6 +64,23 @@ pyatspi.Registry.registerEventListener(
     "object:state-changed:showing")
 
 
+# Every notice of a change, by its node.
+told = []
+pyatspi.Registry.registerEventListener(lambda event: told.append(event.source), "object:state-changed",
+                                       "object:property-change")
+
+
+def outside_tree(node):
+    """A node its parent does not count among its children. (A menu of the
+    menu bar is its item's child, though it names the application as its
+    parent.)"""
+    try:
+        return (node is not None and node.parent is not None and node.getIndexInParent() < 0
+                and node.getRoleName() != "popup menu")
+    except (GLib.GError, NotImplementedError):  # gone meanwhile
+        return False
+
+
 def walk(node):
     yield node
     for child in node:
@@ -328,6 +345,8 @@ def read_planner(planner, work):
         check(wait_for(lambda: "keine Verbindung" in announced, 20), f"the answer announced: {announced}")
         action(the(update, "push button", "Schließen"), "Press")()
         check(wait_for(lambda: not showing(update), 10), "the update window closes")
+    # Opening and closing the about window tells only of nodes in the tree.
+    told.clear()
     action(the(main, "menu item", "About..."), "Press")()
     about = window(app, "About...")
     if check(about is not None, "the about window by its title"):
@@ -339,6 +358,10 @@ def read_planner(planner, work):
             the(about, "text", caption)
         action(the(about, "push button", "Zurück"), "Press")()
         check(wait_for(lambda: not showing(about), 10), "the about window closes")
+        wait_for(lambda: False, 1)  # the last notices come in
+        outside = [source for source in told if outside_tree(source)]
+        check(told and not outside, f"{len(told)} notices, {len(outside)} of nodes outside the tree: "
+                                    f"{[(n.getRoleName(), n.name, n.parent.getRoleName()) for n in outside[:8]]}")
 
     # The sorting switch, switched on through its action, reads as checked.
     press_menu_item(main, "Alphabetische Sortierung")
