@@ -69,9 +69,12 @@ TStringGrid* MakeGrid(TComponent* owner, TWinControl* parent, const char* name, 
     return grid;
 }
 
-TUpDown* MakeUpDown(TComponent* owner, TWinControl* parent, const char* name, int left, int top)
+// `staff` names the buttons to a screen reader as the people grid's row
+// beside them does once a plan is shown, and before that.
+TUpDown* MakeUpDown(TComponent* owner, TWinControl* parent, const char* name, int left, int top, const char* staff)
 {
     TUpDown* upDown = MakeControl<TUpDown>(owner, parent, name);
+    upDown->AccessibleName = A(staff);
     upDown->SetBounds(left, top, 17, 17);
     upDown->Min = 0;
     upDown->Max = 1000;
@@ -190,10 +193,10 @@ void TfrmMain::BuildControls()
     Label5 = MakeLabel(this, grpPersons, "Label5", 47, 54, "Bevölkerungsgrenze:");
     lblAns = MakeLabel(this, grpPersons, "lblAns", 123, 25, "");
     grdPeople = MakeGrid(this, grpPersons, "grdPeople", 29, 72, 169, 170, 30, 24);
-    udOeko = MakeUpDown(this, grpPersons, "udOeko", 183, 148);
-    udHolodeck = MakeUpDown(this, grpPersons, "udHolodeck", 183, 171);
-    udSoldier = MakeUpDown(this, grpPersons, "udSoldier", 183, 219);
-    udStudy = MakeUpDown(this, grpPersons, "udStudy", 183, 195);
+    udOeko = MakeUpDown(this, grpPersons, "udOeko", 183, 148, "Ökos");
+    udHolodeck = MakeUpDown(this, grpPersons, "udHolodeck", 183, 171, "Holodeckbetreiber");
+    udSoldier = MakeUpDown(this, grpPersons, "udSoldier", 183, 219, "Soldaten");
+    udStudy = MakeUpDown(this, grpPersons, "udStudy", 183, 195, "Wissenschaftler");
     CheckBox1 = MakeControl<TCheckBox>(this, grpPersons, "CheckBox1");
     CheckBox1->SetBounds(13, 52, 14, 17);
     CheckBox1->SetCaption("");

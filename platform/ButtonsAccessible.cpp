@@ -23,7 +23,7 @@ public:
         AnsiString caption;
         if (const auto* box = dynamic_cast<const TCheckBox*>(control)) caption = box->Caption();
         if (const auto* radio = dynamic_cast<const TRadioButton*>(control)) caption = radio->Caption();
-        return ShownCaption(caption.empty() ? TextBeside(control) : caption);
+        return ShownCaption(caption.empty() ? NameWithoutCaption(control) : caption);
     }
 
     QAccessible::State state() const override
@@ -59,7 +59,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
-        return ShownCaption(TextBeside(ControlOf(widget())));
+        return ShownCaption(NameWithoutCaption(ControlOf(widget())));
     }
 
     QStringList actionNames() const override

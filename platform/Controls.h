@@ -92,6 +92,10 @@ public:
     TPopupMenu* PopupMenu = nullptr;
     TMouseEvent OnMouseUp;
 
+    // What a screen reader reads as the name of a control that shows no
+    // text of its own; while empty, the text beside it names it.
+    AnsiString AccessibleName;
+
     // dmAutomatic: pressing the left button on the control and moving the
     // pointer drags the control, in place of what the control itself does
     // with the mouse (a text box neither takes the focus nor selects text).
@@ -171,6 +175,9 @@ public:
     // lines.
     void SetWordWrap(bool wrap);
     bool WordWrap() const { return wordWrap_; }
+    // A screen reader is told each new caption at once, wherever its
+    // focus is (an answer that comes while the player waits).
+    bool Announced = false;
 
 private:
     void ApplyFont() override;
@@ -189,6 +196,7 @@ public:
 private:
     void ApplyColor() override;
     AnsiString text_;
+    bool settingText_ = false;
 };
 
 class TCheckBox : public TWinControl {
@@ -249,8 +257,14 @@ public:
     bool AutoSize = false;
     // A left click (press and release on the picture); runs after OnMouseUp.
     TNotifyEvent OnClick;
+    // The picture serves as a push button: Tab reaches it after the other
+    // controls of its window, Space and Return press it as a click does,
+    // and a screen reader reads it as a push button (its AccessibleName).
+    void SetPushButton(bool on);
+    bool PushButton() const { return pushButton_; }
 
 private:
+    bool pushButton_ = false;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -42,7 +42,9 @@ void NameChanged(QWidget* widget, int child)
 
 bool IsDecoration(const QWidget* widget)
 {
-    const auto* image = dynamic_cast<const TImage*>(ControlOf(widget));
+    const TControl* control = ControlOf(widget);
+    if (dynamic_cast<const TBevel*>(control)) return true;
+    const auto* image = dynamic_cast<const TImage*>(control);
     return image && image->Hint().empty() && !image->OnClick && !image->OnMouseUp && !image->PopupMenu;
 }
 
@@ -124,4 +126,42 @@ QAccessibleInterface* ControlAccessible(const QString&, QObject* object)
     return nullptr;
 }
 
-void InstallControlAccessible() { QAccessible::installFactory(ControlAccessible); }
+namespace {
+
+// A widget a screen reader can reach: it and every parent up to its window
+// is among its parent's children (not so decoration, nor the parts of a
+// control that reads as one, as a grid's scroll bars).
+bool InTree(QWidget* widget)
+{
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (IsDecoration(w)) return false;
+        QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(w->parentWidget());
+        QAccessibleInterface* self = QAccessible::queryAccessibleInterface(w);
+        if (parent && self && parent->indexOfChild(self) < 0) return false;
+    }
+    return true;
+}
+
+// Qt tells of every widget it creates, shows, hides, enables or disables,
+// in the tree or not; only what is in the tree when it happens goes on to
+// the bus, through the bridge's own handling (which Qt reaches with no
+// handler installed). A picture that becomes more than decoration after it
+// showed (a field's, given its hint) is found by a reader that reads its
+// parent's children.
+void PassOnReachable(QAccessibleEvent* event)
+{
+    QObject* object = event->object();
+    const bool gone = event->type() == QAccessible::ObjectDestroyed;
+    if (!gone && object && object->isWidgetType() && !InTree(static_cast<QWidget*>(object))) return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(PassOnReachable);
+}
+
+}  // namespace
+
+void InstallControlAccessible()
+{
+    QAccessible::installFactory(ControlAccessible);
+    QAccessible::installUpdateHandler(PassOnReachable);
+}

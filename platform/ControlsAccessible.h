@@ -30,11 +30,23 @@ QString ShownCaption(const AnsiString& caption);
 // beside it on its line in the same parent (a label, or the row of a grid),
 // the nearest one; else a label just above it; empty when none does.
 AnsiString TextBeside(const TControl* control);
+// The name of a control that has no caption of its own: the name the
+// program gave it (AccessibleName), else the text beside it.
+AnsiString NameWithoutCaption(const TControl* control);
 
 // Tells a listening screen reader that the name of the widget's control,
 // or of its part `child` (its index among the interface's children),
 // changed; nothing when none listens.
 void NameChanged(QWidget* widget, int child = -1);
+
+// Tells a listening screen reader `text` at once, as a notification of the
+// window that `widget` stands in, wherever the reader's focus is (Qt's
+// bridge for AT-SPI knows no announcement event: a notification that shows
+// is one). The window keeps the last one as its last child. Nothing when
+// none listens.
+void Announce(QWidget* widget, const QString& text);
+// The notification a window keeps, or null.
+QAccessibleInterface* AnnouncementOf(QWidget* window);
 
 // A widget of Qt's own kind (an edit, a memo) that reads as Qt's, named by
 // the text beside it as that stands each time its window shows.
@@ -43,14 +55,15 @@ class NamedByTextBeside : public QtWidget, public ControlLink {
 protected:
     void showEvent(QShowEvent* e) override
     {
-        if (control) this->setAccessibleName(ShownCaption(TextBeside(control)));
+        if (control) this->setAccessibleName(ShownCaption(NameWithoutCaption(control)));
         QtWidget::showEvent(e);
     }
 };
 
 // A picture that neither names anything nor answers the player (the frame
-// around a field, an icon beside a text) is decoration: a screen reader
-// passes over it, as it is left out of its parent's children.
+// around a field, an icon beside a text) and a bevel are decoration: a
+// screen reader passes over them, as they are left out of their parent's
+// children.
 bool IsDecoration(const QWidget* widget);
 
 // A part of a widget that assistive technology reads as a child of the

@@ -1,7 +1,10 @@
 // The layer's message box: Qt's, kept within the width of the screen.
 #include "FittingMessageBox.h"
 
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTextBoundaryFinder>
 
@@ -55,6 +58,14 @@ FittingMessageBox::FittingMessageBox(Icon icon, const QString& title, const QStr
     // A file name like "<b>x" is shown as typed, never as markup.
     setTextFormat(Qt::PlainText);
     setText(text);
+    // What the box puts on the clipboard (its own Ctrl+C, a selection in
+    // its label) loses the places to break it added.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::dataChanged, this, [this, clipboard] {
+        const QString copied = clipboard->text(), shown = this->text();
+        if (!copied.contains(kBreakOpportunity) || !(copied.contains(shown) || shown.contains(copied))) return;
+        clipboard->setText(QString(copied).remove(kBreakOpportunity));
+    });
 }
 
 // Qt sizes the box as it is shown, for the screen it is shown on and in
@@ -63,5 +74,9 @@ void FittingMessageBox::showEvent(QShowEvent* event)
 {
     const QString shown = Breakable(given_, font(), screen()->availableGeometry().width() / 2.0);
     if (shown != text()) setText(shown);
+    // Read out as given: a screen reader would spell a name with a place
+    // to break between its letters letter by letter.
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->text() == shown) label->setAccessibleName(shown == given_ ? QString() : given_);
     QMessageBox::showEvent(event);
 }

@@ -10,8 +10,10 @@
 // screen. So a run of the text without a place to break that is wider
 // than half the screen gets a place to break (a zero-width space) between
 // each two of its characters, and Qt lays the box out as ever; every other
-// text is shown as given. The box's text is the text it shows; the layer
-// records the text as given (UiScript).
+// text is shown as given. Those places to break exist only where the text
+// is laid out and painted: a screen reader reads the text as given, a copy
+// of it (Ctrl+C, a selection) holds it as given, and the layer records it
+// as given (UiScript).
 class FittingMessageBox : public QMessageBox {
 public:
     FittingMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,

@@ -9,30 +9,46 @@
 
 namespace {
 
-// A window without a frame draws its title itself: the label highest up
-// on it.
-AnsiString DrawnTitle(const TForm* form)
-{
-    const TLabel* title = nullptr;
-    for (int i = 0; i < form->ControlCount(); ++i) {
-        const auto* label = dynamic_cast<const TLabel*>(form->Controls(i));
-        if (!label || !label->Visible() || label->Caption().empty()) continue;
-        if (!title || label->Top() < title->Top() || (label->Top() == title->Top() && label->Left() < title->Left()))
-            title = label;
-    }
-    return title ? title->Caption() : AnsiString();
-}
-
 class FormInterface : public QAccessibleWidget {
 public:
     explicit FormInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+
+    // Every window other than the main window belongs to it, as a dialog.
+    QAccessible::Role role() const override
+    {
+        const auto* form = dynamic_cast<const TForm*>(ControlOf(widget()));
+        const TForm* main = Application ? Application->MainForm : nullptr;
+        if (widget()->windowType() == Qt::Dialog || (form && main && form != main)) return QAccessible::Dialog;
+        return QAccessible::Window;
+    }
+
+    // The window's last notification, once it has one, after its parts.
+    int childCount() const override { return QAccessibleWidget::childCount() + (AnnouncementOf(widget()) ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int own = QAccessibleWidget::childCount();
+        return index == own ? AnnouncementOf(widget()) : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child && child == AnnouncementOf(widget())) return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+    // Modal while the window system marks it so (ShowModal).
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->isModal()) s.modal = true;
+        return s;
+    }
 
     QString text(QAccessible::Text t) const override
     {
         const auto* form = dynamic_cast<const TForm*>(ControlOf(widget()));
         if (t != QAccessible::Name || !form) return QAccessibleWidget::text(t);
         if (!form->Caption().empty() || !form->Frameless) return QStr(form->Caption());
-        return ShownCaption(DrawnTitle(form));
+        return ShownCaption(form->ShownTitle());
     }
 };
 

@@ -2,6 +2,7 @@
 // area; outer sizes follow the classic frame metrics.
 #include "Forms.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -32,6 +34,33 @@ protected:
     }
 
     void moveEvent(QMoveEvent* e) override;
+
+    // While a window of its own keeps this window disabled, activating
+    // this one (a click on it, its task bar entry) activates that window
+    // instead, as owned windows have it.
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() != QEvent::ActivationChange || !isActiveWindow() || isEnabled()) return;
+        QTimer::singleShot(0, this, [this] {
+            if (!isActiveWindow() || isEnabled()) return;
+            if (QWidget* owned = OwnedWindowShown()) {
+                owned->raise();
+                owned->activateWindow();
+            }
+        });
+    }
+
+private:
+    QWidget* OwnedWindowShown() const
+    {
+        const QWindow* self = windowHandle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != this && window->isVisible() && window->windowHandle() &&
+                window->windowHandle()->transientParent() == self)
+                return window;
+        return nullptr;
+    }
 };
 
 // The client surface: presses, moves and releases that hit no control.
@@ -108,7 +137,9 @@ Qt::WindowFlags FlagsFor(bool frameless, Qt::WindowType type)
 // Every window of the program other than its main window belongs to the
 // main window, as an owned window does: the window system keeps it in
 // front of the main window (under X, WM_TRANSIENT_FOR, which Qt sets for
-// dialog windows only) and places it where the program put it.
+// dialog windows only) and places it where the program put it. It has no
+// task bar entry of its own, and its window system title is the title it
+// shows, drawn or not.
 void BelongToMainWindow(QWidget& window, const TForm& form)
 {
     const TForm* main = Application ? Application->MainForm : nullptr;
@@ -118,6 +149,8 @@ void BelongToMainWindow(QWidget& window, const TForm& form)
     owner.winId();  // both windows exist in the window system from here on
     window.winId();
     window.windowHandle()->setTransientParent(owner.windowHandle());
+    window.setWindowTitle(QStr(form.ShownTitle()));
+    KeepOffTaskBar(window);
 }
 }  // namespace
 
@@ -153,6 +186,19 @@ void TForm::SetCaption(const AnsiString& caption)
 {
     caption_ = caption;
     if (widget_) widget_->setWindowTitle(QStr(caption_));
+}
+
+AnsiString TForm::ShownTitle() const
+{
+    if (!caption_.empty() || !Frameless) return caption_;
+    const TLabel* title = nullptr;
+    for (int i = 0; i < ControlCount(); ++i) {
+        const auto* label = dynamic_cast<const TLabel*>(Controls(i));
+        if (!label || !label->Visible() || label->Caption().empty()) continue;
+        if (!title || label->Top() < title->Top() || (label->Top() == title->Top() && label->Left() < title->Left()))
+            title = label;
+    }
+    return title ? title->Caption() : AnsiString();
 }
 
 // The client size is what the window keeps; the outer size follows from it

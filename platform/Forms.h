@@ -28,6 +28,9 @@ public:
 
     const AnsiString& Caption() const { return caption_; }
     void SetCaption(const AnsiString& caption);
+    // The title the window shows: its caption, or for a window without a
+    // frame and caption the title it draws itself (its highest label).
+    AnsiString ShownTitle() const;
 
     // Width/Height are outer sizes; the client area is what remains inside
     // the frame, title bar and (with a menu) menu bar.

@@ -1,5 +1,6 @@
 // Picture controls: a still bitmap, or a GIF drawn with its transparency
 // and played frame by frame while the control is on screen.
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -52,6 +53,27 @@ protected:
     }
 
     void showEvent(QShowEvent*) override { Restart(); }
+
+    // A picture that serves as a button takes the focus by Tab alone: the
+    // focus a window hands out as it becomes active goes on to the next
+    // control, as long as there is one.
+    void focusInEvent(QFocusEvent* e) override
+    {
+        if (e->reason() == Qt::ActiveWindowFocusReason && focusNextChild()) return;
+        QWidget::focusInEvent(e);
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool press = e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        auto* image = static_cast<TImage*>(control);
+        if (!press || !image || !image->PushButton() || e->isAutoRepeat() ||
+            (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QWidget::keyPressEvent(e);
+        RunEvent(this, [&] {
+            if (image->OnClick) image->OnClick(image);
+        });
+    }
     void hideEvent(QHideEvent*) override { Restart(); }
 
     void mousePressEvent(QMouseEvent* e) override { pressed_ |= e->button(); }
@@ -108,6 +130,12 @@ TImage::~TImage()
         View(widget_)->picture = nullptr;
         View(widget_)->Restart();
     }
+}
+
+void TImage::SetPushButton(bool on)
+{
+    pushButton_ = on;
+    if (widget_) widget_->setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void TImage::SetBitmap(const TBitmap& bitmap)

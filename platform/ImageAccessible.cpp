@@ -1,5 +1,6 @@
 // What assistive technology reads of a picture: a graphic named by its
-// hint (what a field shows: the building, or else the field type), whose
+// hint (what a field shows: the building, or else the field type), or a
+// push button where the picture serves as one, whose
 // popup menu opens as on a right click, and which takes a click where the
 // program answers one.
 #include "Controls.h"
@@ -12,6 +13,13 @@ class ImageInterface : public QAccessibleWidget, public QAccessibleImageInterfac
 public:
     explicit ImageInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
 
+    // A picture that serves as a push button reads as one.
+    QAccessible::Role role() const override
+    {
+        const TImage* image = Image();
+        return image && image->PushButton() ? QAccessible::Button : QAccessible::Graphic;
+    }
+
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         if (type == QAccessible::ImageInterface) return static_cast<QAccessibleImageInterface*>(this);
@@ -23,6 +31,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const TImage* image = Image();
+        if (image && t == QAccessible::Name && !image->AccessibleName.empty()) return ShownCaption(image->AccessibleName);
         if (image && !image->Hint().empty()) {
             if (t == QAccessible::Name) return QStr(image->Hint());  // shown as it is in the tooltip
             if (t == QAccessible::Description) return QString();

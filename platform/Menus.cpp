@@ -2,6 +2,7 @@
 #include "Menus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -77,7 +78,6 @@ void TMenuItem::SetEnabled(bool enabled)
 void TMenuItem::SetChecked(bool checked)
 {
     checked_ = checked;
-    checkable_ = true;
     Notify(this);
 }
 
@@ -215,7 +215,9 @@ void Fill(QMenu* menu, TMenuItem* parent, const TImageList* images)
             action = menu->addAction(QStr(item->Caption()));
         }
         action->setEnabled(item->Enabled());
-        action->setCheckable(item->Checkable());
+        // Qt draws an empty box in front of a checkable action that is
+        // off, where the item shows nothing: only a checked item is one.
+        action->setCheckable(item->Checked());
         action->setChecked(item->Checked());
         const int index = item->ImageIndex();
         if (images && index >= 0 && index < images->Count())
@@ -227,6 +229,18 @@ void Fill(QMenu* menu, TMenuItem* parent, const TImageList* images)
 
 const char* const kGenerated = "orvalisMenuGeneration";
 
+// A choice ends the menus it was made in before it is carried out, as a
+// click does, also where it came another way (assistive technology presses
+// an item while its menu stays open).
+void CloseOpenMenus()
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!open) return;
+        open->hide();
+    }
+}
+
 void ConnectLeaves(QMenuBar* bar, const QList<QAction*>& actions, int generation)
 {
     ForEachLeaf(actions, [bar, generation](QAction* action) {
@@ -234,12 +248,13 @@ void ConnectLeaves(QMenuBar* bar, const QList<QAction*>& actions, int generation
         if (!item) return;
         QPointer<QMenuBar> guard(bar);
         QObject::connect(action, &QAction::triggered, action, [guard, action, item, generation] {
+            CloseOpenMenus();
             RunEvent(action, [&] { item->Click(); });
             // Qt toggles a check mark by itself; the item decides. Unless
             // the handler changed the menu (then it was built anew), the
             // item still exists.
             if (guard && guard->property(kGenerated).toInt() == generation) {
-                action->setCheckable(item->Checkable());
+                action->setCheckable(item->Checked());
                 action->setChecked(item->Checked());
             }
         });
@@ -333,9 +348,17 @@ void TPopupMenu::Popup(int screenX, int screenY)
         if (menu->actions().isEmpty()) return;
         // Items laid out in columns are no actions of the menu itself, so
         // exec() cannot name them: every item reports its own choice.
+        // Whatever triggers an item while the menu is open (a click, a key,
+        // the press action of assistive technology) ends the menu with that
+        // choice: the first one counts, and it is carried out once exec()
+        // has returned.
         TMenuItem* picked = nullptr;
+        QMenu* shown = menu.get();
         ForEachLeaf(menu->actions(), [&](QAction* action) {
-            QObject::connect(action, &QAction::triggered, menu.get(), [&picked, action] { picked = ItemOf(action); });
+            QObject::connect(action, &QAction::triggered, shown, [&picked, shown, action] {
+                if (!picked) picked = ItemOf(action);
+                shown->hide();
+            });
         });
         menu->exec(QPoint(screenX, screenY));
         // Timers run while the menu is open and may have rebuilt it.

@@ -18,10 +18,9 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool Checked() const { return checked_; }
-    // An item whose check mark is set, on or off, is a switch: it shows
-    // the mark while on, and reads as checkable to assistive technology.
+    // A checked item shows a check mark and reads as checked; an item
+    // that is not checked shows nothing in front of its caption.
     void SetChecked(bool checked);
-    bool Checkable() const { return checkable_; }
     int ImageIndex() const { return imageIndex_; }
     void SetImageIndex(int index);
     TMenuBreak Break = mbNone;  // mbBarBreak starts a new column with a bar
@@ -46,7 +45,6 @@ private:
     AnsiString caption_;
     bool enabled_ = true;
     bool checked_ = false;
-    bool checkable_ = false;
     int imageIndex_ = -1;
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;

@@ -113,6 +113,9 @@ void FillMenuBar(QMenuBar* bar, TMainMenu* menu);
 // native window): on an X server one that announces itself there; false on
 // every other window system.
 bool WindowManagerRuns(const QWidget& window);
+// Keeps a window that belongs to another off the task bar and the pager,
+// under X; to be called before each showing (nothing elsewhere).
+void KeepOffTaskBar(QWidget& window);
 
 // The queues behind UiScript (Dialogs.h), for the boxes and menus of the
 // layer: each takes the next queued answer, false when none is queued.

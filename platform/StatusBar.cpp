@@ -86,9 +86,12 @@ void TStatusBar::SetPanelText(int panel, const AnsiString& text)
 {
     if (panel < 0 || panel >= PanelCount())
         throw EStringListError(Format("Listenindex überschreitet das Maximum (%d)", {IntToStr(panel)}));
-    texts_[static_cast<size_t>(panel)] = text;
+    AnsiString& shown = texts_[static_cast<size_t>(panel)];
+    if (shown == text) return;
+    shown = text;
     if (!widget_) return;
     widget_->update();
-    // A screen reader announces the new status.
+    // A screen reader is told the new status at once, wherever its focus is.
     NameChanged(widget_, panel);
+    if (!text.empty()) Announce(widget_, QStr(text));
 }

@@ -126,6 +126,7 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new GroupBoxWidget)
 
 void TGroupBox::SetCaption(const AnsiString& caption)
 {
+    if (caption == caption_) return;
     caption_ = caption;
     if (widget_) widget_->update();
     NameChanged(widget_);
@@ -137,9 +138,12 @@ TLabel::TLabel(TComponent* owner) : TControl(owner, new LabelWidget) { ApplyFont
 
 void TLabel::SetCaption(const AnsiString& caption)
 {
+    const bool changed = caption != caption_;
     caption_ = caption;
     ApplyFont();
+    if (!changed) return;
     NameChanged(widget_);
+    if (Announced && !caption_.empty()) Announce(widget_, ShownCaption(caption_));
 }
 
 void TLabel::SetWordWrap(bool wrap)
@@ -169,9 +173,11 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner, new NamedByTextBeside<QLine
     auto* edit = static_cast<QLineEdit*>(widget_);
     ApplyFont();
     ApplyColor();
-    // Only what the player types comes through here; texts set by the
-    // program run OnChange from SetText.
-    connections_->Keep(QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit](const QString& text) {
+    // Every change of the widget's text comes through here, typed or set
+    // by assistive technology, except the program's own, which SetText
+    // answers.
+    connections_->Keep(QObject::connect(edit, &QLineEdit::textChanged, edit, [this, edit](const QString& text) {
+        if (settingText_) return;
         RunEvent(edit, [&] {
             text_ = FromQStr(text);
             if (OnChange) OnChange(this);
@@ -183,7 +189,11 @@ void TEdit::SetText(const AnsiString& text)
 {
     if (text == text_) return;
     text_ = text;
-    if (widget_) static_cast<QLineEdit*>(widget_)->setText(QStr(text_));
+    if (widget_) {
+        settingText_ = true;
+        static_cast<QLineEdit*>(widget_)->setText(QStr(text_));
+        settingText_ = false;
+    }
     if (OnChange) OnChange(this);
 }
 

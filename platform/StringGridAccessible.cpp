@@ -86,6 +86,18 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    // Named by the box it stands in, whose caption stands over it, or else
+    // as a control without a caption.
+    QString text(QAccessible::Text t) const override
+    {
+        const TStringGrid* grid = GridOf(widget());
+        if (t != QAccessible::Name || !grid) return QAccessibleWidget::text(t);
+        if (!grid->AccessibleName.empty()) return ShownCaption(grid->AccessibleName);
+        if (const auto* box = dynamic_cast<const TGroupBox*>(grid->Parent()); box && !box->Caption().empty())
+            return ShownCaption(box->Caption());
+        return ShownCaption(TextBeside(grid));
+    }
+
     int childCount() const override { return rowCount() * columnCount(); }
     QAccessibleInterface* child(int index) const override
     {

@@ -69,3 +69,9 @@ AnsiString TextBeside(const TControl* control)
     }
     return AnsiString();
 }
+
+AnsiString NameWithoutCaption(const TControl* control)
+{
+    if (control && !control->AccessibleName.empty()) return control->AccessibleName;
+    return TextBeside(control);
+}

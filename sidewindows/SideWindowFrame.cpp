@@ -93,6 +93,9 @@ TSideWindowFrame::TSideWindowFrame(TComponent* owner, const SideWindowFrameLayou
     Image1->SetLeft(layout.closeLeft);
     Image1->SetTop(layout.closeTop);
     Image1->SetBitmap(ClosePicture());
+    // Also the keyboard's and the screen reader's way out of the window.
+    Image1->AccessibleName = Ansi("Schließen");
+    Image1->SetPushButton(true);
 
     Image1->OnClick = [this](TObject* s) { Image1Click(s); };
     OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FormMouseDown(s, b, sh, x, y); };

@@ -160,6 +160,7 @@ TfrmAbout::TfrmAbout(TComponent* Owner) : TSideWindowFrame(Owner, kLayout)
     Button1->SetCaption(Ansi("Zurück"));
 
     Memo1 = MakeMemo(this, "Memo1", 40, 225, ssNone, kCredits);
+    Memo1->AccessibleName = Ansi("Mitwirkende");  // no label stands over it
     Label5 = MakeLabel(this, "Label5", 14, 276, "Sponsoren:");
     Memo3 = MakeMemo(this, "Memo3", 294, 127, ssVertical, kSponsors);
     Label2 = MakeLabel(this, "Label2", 16, 431, "Versionshinweise:");

@@ -83,6 +83,7 @@ TfrmUpdate::TfrmUpdate(TComponent* Owner) : TSideWindowFrame(Owner, kLayout)
     WebBrowser1 = new THttpGet(this);
     WebBrowser1->Name = "WebBrowser1";
 
+    Label1->Announced = true;  // the answer of the check
     OnShow = [this](TObject* s) { FormShow(s); };
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };

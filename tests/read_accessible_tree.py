@@ -7,7 +7,10 @@ Runs on an X display with a session bus whose accessibility bus is up
 (with-accessibility-bus.sh). Starts the planner on the colony file and the
 designer, reads their accessible trees with pyatspi and checks what a
 player relying on a screen reader needs: the labels, group boxes, buttons,
-grids, field pictures and windows with their roles, names and states.
+grids, field pictures and windows with their roles, names and states; that
+what it does through the bus and the keyboard takes effect (a popup entry,
+texts set, Return, the close buttons); that changes are announced; and
+that a box naming a too long file reads the name as it is.
 Exit code 0 when everything holds, 1 with the faults on stderr.
 """
 import os
@@ -50,6 +53,32 @@ def wait_for(find, seconds=20):
 appeared = []
 pyatspi.Registry.registerEventListener(
     lambda event: appeared.append(event.source) if event.detail1 else None, "object:state-changed:showing")
+
+
+# What was announced: a notification that shows is read out wherever the
+# reader's focus is.
+announced = []
+pyatspi.Registry.registerEventListener(
+    lambda event: announced.append(event.source.name)
+    if event.detail1 and event.source is not None and event.source.getRoleName() == "notification" else None,
+    "object:state-changed:showing")
+
+
+# Every notice of a change, by its node.
+told = []
+pyatspi.Registry.registerEventListener(lambda event: told.append(event.source), "object:state-changed",
+                                       "object:property-change")
+
+
+def outside_tree(node):
+    """A node its parent does not count among its children. (A menu of the
+    menu bar is its item's child, though it names the application as its
+    parent.)"""
+    try:
+        return (node is not None and node.parent is not None and node.getIndexInParent() < 0
+                and node.getRoleName() != "popup menu")
+    except (GLib.GError, NotImplementedError):  # gone meanwhile
+        return False
 
 
 def walk(node):
@@ -166,7 +195,32 @@ def main_window(process, who, title):
     return app, main
 
 
-def read_planner(planner):
+def opened_popup():
+    """The popup menu that came into view."""
+    appeared.clear()
+    return wait_for(lambda: next((n for n in appeared if n.getRoleName() == "popup menu" and showing(n)), None), 10)
+
+
+def set_text(node, text):
+    """The text of an edit, set as assistive technology sets it."""
+    if node is not None:
+        node.queryEditableText().setTextContents(text)
+
+
+def press_key(keysym):
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+def press_focused(button, keysym):
+    """The key pressed on the button once it has the keyboard's focus."""
+    if button is None:
+        return
+    button.queryComponent().grabFocus()
+    check(wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED), 10), f"'{button.name}' focused")
+    press_key(keysym)
+
+
+def read_planner(planner, work):
     app, main = main_window(planner, "planner", "[QUAV] - Orvalis Tessarine")
     if main is None:
         return
@@ -190,10 +244,14 @@ def read_planner(planner):
     the(main, "check box", "Bevölkerungsgrenze:")
     the(main, "text", "Bevölkerungsgrenze:")
     staff = [b.name for b in shown(main, "push button")]
-    check(len(staff) == 4 and all(staff), f"four up-down buttons, each named: {staff}")
+    check(sorted(staff) == sorted(["Ökos", "Holodeckbetreiber", "Soldaten", "Wissenschaftler"]),
+          f"four up-down buttons, named by their staff: {staff}")
+    check(not shown(main, "separator"), "no bevel in the tree")
 
     tables = shown(main, "table")
     check(len(tables) == 3, f"three grids as tables, found {len(tables)}")
+    check(sorted(t.name for t in tables) == ["Gesamtaufbaukosten", "Personal", "Produktion / Verbrauch je Tick"],
+          f"the grids named by their boxes: {[t.name for t in tables]}")
     for table in tables:
         texts = table_texts(table)
         check(len(texts) > 1 and all(len(row) == 2 for row in texts), "a grid of two columns and its rows")
@@ -206,49 +264,127 @@ def read_planner(planner):
     if surface:
         # The field's popup menu, as on a right click.
         action(surface[0], "showMenu")()
-        appeared.clear()
-        popup = wait_for(lambda: next((n for n in appeared if n.getRoleName() == "popup menu" and showing(n)),
-                                      None), 10)
+        popup = opened_popup()
         if check(popup is not None, "the field's popup menu opens through its action"):
             entries = [n.name for n in walk(popup) if n.getRoleName() == "menu item"]
             check("Bauen" in entries, f"the popup menu offers 'Bauen': {entries}")
-            pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)  # Escape
+            press_key(0xff1b)  # Escape
             check(wait_for(lambda: not showing(popup), 10), "the popup menu closes")
+        # An entry chosen through its action closes the menu and is carried
+        # out at once, and the status is announced: on the first field that
+        # offers a building.
+        for picture in surface:
+            action(picture, "showMenu")()
+            popup = opened_popup()
+            if popup is None:
+                break
+            build = next((n for n in walk(popup) if n.getRoleName() == "menu item" and n.name == "Bauen"), None)
+            entry = build and next((n for n in walk(build) if n is not build and n.getRoleName() == "menu item"
+                                    and n.name and n.childCount == 0), None)
+            if entry is None:
+                press_key(0xff1b)  # Escape
+                wait_for(lambda: not showing(popup), 10)
+                continue
+            done = f"{entry.name} gebaut"
+            announced.clear()
+            action(entry, "Press")()
+            check(wait_for(lambda: not showing(popup), 10), "the popup menu closes on the entry's action")
+            check(wait_for(lambda: next(iter(status)).name == done, 10),
+                  f"the status reads '{done}' at once: {next(iter(status)).name}")
+            check(wait_for(lambda: done in announced, 10), f"'{done}' announced: {announced}")
+            break
+        else:
+            check(False, "a field offers a building")
+
+    # The population limit set through the bus is the one computed with:
+    # 50 and 0 give different staff figures once switched on.
+    limit, limit_box = the(main, "text", "Bevölkerungsgrenze:"), the(main, "check box", "Bevölkerungsgrenze:")
+    people = next((t for t in tables if t.name == "Personal"), None)
+    figures = {}
+    for value in ("50", "0"):
+        set_text(limit, value)
+        check(wait_for(lambda: not limit_box.getState().contains(pyatspi.STATE_CHECKED), 10),
+              f"setting the limit to {value} switches it off, as typing does")
+        action(limit_box, "Toggle")()
+        check(wait_for(lambda: limit_box.getState().contains(pyatspi.STATE_CHECKED), 10), "the limit switched on")
+        time.sleep(0.3)
+        figures[value] = table_texts(people) if people else []
+    check(figures["50"] != figures["0"], f"the limit 50 is computed with: {figures}")
 
     # The side windows, by their titles.
     choose(main, "Einstellungen", "Einstellungen")
     settings = window(app, "Einstellungen...")
     if check(settings is not None, "the settings window by its title"):
+        check(settings.getRoleName() == "dialog", f"the settings window is a dialog: {settings.getRoleName()}")
+        check(settings.getState().contains(pyatspi.STATE_MODAL), "the settings window is modal")
         the(settings, "label", "internes Ansehen:")
-        the(settings, "text", "internes Ansehen:")
-        close = [n for n in shown(settings, "image")]
-        check(len(close) == 1, "the close picture, the one picture of the frame")
-        if close:
-            action(close[0], "Press")()
-        check(wait_for(lambda: not showing(settings), 10), "the settings window closes")
+        check(not shown(settings, "separator"), "no bevel in the tree")
+        check(not shown(settings, "image"), "no picture left unnamed")
+        check(the(settings, "push button", "Schließen") is not None, "the close picture is a push button")
+        # The text set through the bus is saved by Return on "Speichern".
+        set_text(the(settings, "text", "internes Ansehen:"), "250")
+        press_focused(the(settings, "push button", "Speichern"), 0xff0d)  # Return
+        check(wait_for(lambda: not showing(settings), 10), "Return on 'Speichern' closes the settings window")
+        saved = os.path.join(work, "saves.tsr")
+        check(wait_for(lambda: os.path.exists(saved) and open(saved, "rb").read() == b"250\r\n", 10),
+              "the settings window saved 250")
+    # Closed by its close button from the keyboard.
+    choose(main, "Einstellungen", "Einstellungen")
+    settings = window(app, "Einstellungen...")
+    if check(settings is not None, "the settings window again"):
+        press_focused(the(settings, "push button", "Schließen"), 0x20)  # Space
+        check(wait_for(lambda: not showing(settings), 10), "the settings window closes by its close button")
     choose(main, "Einstellungen", "Auf Updates überprüfen")
     # Its window text, as the task bar shows it, names it before the title
     # it draws.
     update = window(app, "Updateüberprüfung")
     if check(update is not None, "the update window by its window text"):
         the(update, "label", "Updateprüfung...")
-        for close in shown(update, "image"):
-            action(close, "Press")()
+        announced.clear()
+        action(the(update, "push button", "Überprüfen"), "Press")()
+        check(wait_for(lambda: "keine Verbindung" in announced, 20), f"the answer announced: {announced}")
+        action(the(update, "push button", "Schließen"), "Press")()
         check(wait_for(lambda: not showing(update), 10), "the update window closes")
+    # Opening and closing the about window tells only of nodes in the tree.
+    told.clear()
     action(the(main, "menu item", "About..."), "Press")()
     about = window(app, "About...")
     if check(about is not None, "the about window by its title"):
+        check(about.getRoleName() == "dialog", "the about window is a dialog")
+        check(not about.getState().contains(pyatspi.STATE_MODAL), "the about window is modeless")
         for text in ("Sponsoren:", "Versionshinweise:", "0.6.5"):
             the(about, "label", text)
-        for caption in ("Sponsoren:", "Versionshinweise:"):
+        for caption in ("Sponsoren:", "Versionshinweise:", "Mitwirkende"):
             the(about, "text", caption)
         action(the(about, "push button", "Zurück"), "Press")()
         check(wait_for(lambda: not showing(about), 10), "the about window closes")
+        wait_for(lambda: False, 1)  # the last notices come in
+        outside = [source for source in told if outside_tree(source)]
+        check(told and not outside, f"{len(told)} notices, {len(outside)} of nodes outside the tree: "
+                                    f"{[(n.getRoleName(), n.name, n.parent.getRoleName()) for n in outside[:8]]}")
 
     # The sorting switch, switched on through its action, reads as checked.
     press_menu_item(main, "Alphabetische Sortierung")
     check(wait_for(lambda: any(n.name == "Alphabetische Sortierung" and n.getState().contains(pyatspi.STATE_CHECKED)
                                for n in walk(main)), 10), "the sorting switch reads as checked once on")
+
+
+def read_long_name_box(planner_exe, work):
+    """A box naming a file too long to break reads the name as it is."""
+    name = "/tmp/" + "n" * 250 + ".tsrs"
+    process = subprocess.Popen([planner_exe, name], cwd=work)
+    try:
+        app = application(process)
+        if not check(app is not None, "the planner with a long name on the bus"):
+            return
+        label = wait_for(lambda: next((n for n in walk(app) if n.getRoleName() == "label" and "nnnnn" in n.name),
+                                      None))
+        if check(label is not None, "the box's text"):
+            check(name in label.name and "\u200b" not in label.name,
+                  f"the box reads the name without break characters: {label.name[:80]!r}")
+    finally:
+        process.kill()
+        process.wait()
 
 
 def read_designer(designer):
@@ -271,10 +407,11 @@ def main():
         try:
             planner = subprocess.Popen([planner_exe, colony], cwd=work)
             processes.append(planner)
-            read_planner(planner)
+            read_planner(planner, work)
             designer = subprocess.Popen([designer_exe], cwd=work)
             processes.append(designer)
             read_designer(designer)
+            read_long_name_box(planner_exe, work)
         finally:
             for process in processes:
                 process.kill()

@@ -294,9 +294,15 @@ TEST_F(MainWindow, ControlsReadToAssistiveTechnologyAsTheyShow)
     TfrmMain* f = frmMain;
     f->Show();
     f->tmStartupTimer(f->tmStartup);
-    graphic.NewPlan(0);
     const auto read = [](TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); };
     const auto name = [&](TControl* control) { return read(control)->text(QAccessible::Name).toStdString(); };
+    // Before the first plan the staff rows are empty; the buttons read as
+    // they will beside them.
+    const std::pair<TUpDown*, const char*> before[] = {
+        {f->udOeko, "Ökos"}, {f->udHolodeck, "Holodeckbetreiber"}, {f->udStudy, "Wissenschaftler"},
+        {f->udSoldier, "Soldaten"}};
+    for (const auto& [button, staffName] : before) EXPECT_EQ(name(button), staffName) << button->Name;
+    graphic.NewPlan(0);
 
     EXPECT_EQ(read(f)->role(), QAccessible::Window);
     EXPECT_EQ(name(f), "[QUAV] - Orvalis Tessarine");
@@ -325,6 +331,10 @@ TEST_F(MainWindow, ControlsReadToAssistiveTechnologyAsTheyShow)
         EXPECT_EQ(read(button)->role(), QAccessible::Button) << button->Name;
         EXPECT_EQ(name(button), ToUtf8(f->grdPeople->Cells(0, row))) << button->Name;
     }
+    // Each grid is named by the box it stands in.
+    const std::pair<TStringGrid*, const char*> grids[] = {
+        {f->grdTick, "Produktion / Verbrauch je Tick"}, {f->grdPeople, "Personal"}, {f->grdGesRess, "Gesamtaufbaukosten"}};
+    for (const auto& [grid, box] : grids) EXPECT_EQ(name(grid), box) << grid->Name;
     for (TStringGrid* grid : {f->grdTick, f->grdPeople, f->grdGesRess}) {
         QAccessibleTableInterface* table = read(grid)->tableInterface();
         ASSERT_NE(table, nullptr) << grid->Name;

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -1239,6 +1241,8 @@ struct BoxOnScreen {
         bool visible;
     };
     std::vector<Label> labels;  // every label of the box with a text
+    QStringList readOut;        // the names of those labels to a screen reader
+    QString copied;             // what Ctrl+C in the box puts on the clipboard
     QImage picture;
 };
 
@@ -1258,8 +1262,20 @@ BoxOnScreen ShowAndRead(const std::function<void()>& show)
         }
         seen.text = box->text();
         for (QLabel* label : box->findChildren<QLabel*>())
-            if (!label->text().isEmpty()) seen.labels.push_back({label->text(), label->isVisible()});
+            if (!label->text().isEmpty()) {
+                seen.labels.push_back({label->text(), label->isVisible()});
+                seen.readOut << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            }
         seen.picture = box->grab().toImage();
+        // The whole text selected in the label (where the style lets the
+        // player select it) and copied.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            label->setSelection(0, static_cast<int>(label->text().size()));
+            QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+            QCoreApplication::sendEvent(label, &copy);
+            seen.copied = QGuiApplication::clipboard()->text();
+        }
         box->reject();
     });
     UiScript::Disable();
@@ -1304,6 +1320,9 @@ TEST_F(Widgets, BoxWithTheLongestFileNameStaysOnTheScreen)
         EXPECT_EQ(box.labels[0].text, box.text);
         EXPECT_EQ(QString(box.text).remove(QChar(0x200B)).toStdString(), texts[i]) << "only places to break added";
         EXPECT_NE(box.text.toStdString(), texts[i]) << "the name breaks";
+        // Only where it is laid out: read out and copied, it is the text.
+        EXPECT_EQ(box.readOut, QStringList{QString::fromStdString(texts[i])});
+        EXPECT_EQ(box.copied.toStdString(), texts[i]);
         ASSERT_EQ(UiScript::Log().size(), 1u);
         EXPECT_EQ(UiScript::Log()[0].text.Utf8(), texts[i]);
     }
@@ -1406,6 +1425,50 @@ TEST_F(Widgets, PopupMenuReportsTheItemChosenInItWithOrWithoutColumns)
     EXPECT_EQ(log[0].text, "Wiederherstellen");
     EXPECT_EQ(log[1].text, "Ein/Aus");
     EXPECT_EQ(log[2].text, "") << "closed without a choice";
+}
+
+// An entry of a submenu pressed through its accessible action while the
+// menu stays open (as assistive technology does): the menu closes and the
+// entry runs at once, exactly once, before anything else happens.
+TEST_F(Widgets, PopupEntryPressedByAssistiveTechnologyRunsAtOnce)
+{
+    UiScript::Disable();
+    TPopupMenu popup(nullptr);
+    auto* build = new TMenuItem(nullptr);
+    build->SetCaption("Bauen");
+    popup.Items()->Add(build);
+    int runs = 0;
+    auto* house = new TMenuItem(nullptr);
+    house->SetCaption(Ansi("Gründerhaus"));
+    build->Add(house);
+
+    bool closedBeforeRun = false;
+    house->OnClick = [&](TObject*) {
+        ++runs;
+        closedBeforeRun = OpenMenu() == nullptr;
+    };
+    QTimer rescue;  // a menu that would not close fails the test instead of hanging it
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+        if (QMenu* open = OpenMenu()) open->close();
+    });
+    rescue.start(5000);
+    QTimer::singleShot(0, [] {
+        QMenu* open = OpenMenu();
+        if (!open) return;
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(open);
+        QAccessibleInterface* sub = menu && menu->childCount() > 0 ? menu->child(0)->child(0) : nullptr;
+        QAccessibleInterface* entry = sub && sub->childCount() > 0 ? sub->child(0) : nullptr;
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(QAccessible::Name), "Gründerhaus");
+        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    popup.Popup(10, 10);
+    EXPECT_TRUE(rescue.isActive()) << "closed by the choice, not by the rescue";
+    UiScript::Enable();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(closedBeforeRun);
 }
 
 // ---------------------------------------------------------------- ownership
@@ -1664,32 +1727,53 @@ TEST_F(Widgets, WindowsReadWithTheirTitle)
     EXPECT_EQ(ChildNames(client), (QStringList{"internes Ansehen:", "Einstellungen..."}));
 }
 
-TEST_F(Menus, SwitchItemReadsAsCheckableOnAndOff)
+// A switch shows nothing in front of its caption while off, exactly as an
+// item that never was one, and a check mark while on, when it also reads
+// as checked.
+TEST_F(Menus, SwitchItemShowsAndReadsItsMarkOnlyWhileOn)
 {
+    auto picture = [&] {
+        QMenu* shown = ClickMenuTitle(form, "Laden");
+        EXPECT_NE(shown, nullptr);
+        if (!shown) return QImage();
+        const QImage image = shown->grab().toImage();
+        PressKey(shown, Qt::Key_Escape);
+        return image;
+    };
+    auto readSort = [&] {
+        QMenu* shown = ClickMenuTitle(form, "Laden");
+        EXPECT_NE(shown, nullptr);
+        QAccessible::State state;
+        if (!shown) return state;
+        QAccessibleInterface* items = QAccessible::queryAccessibleInterface(shown);
+        EXPECT_EQ(items->childCount(), 2);
+        if (items->childCount() > 0) state = items->child(0)->state();
+        PressKey(shown, Qt::Key_Escape);
+        return state;
+    };
+
     TMenuItem* sort = AddItem(laden, "Alphabetische Sortierung");
-    TMenuItem* plain = AddItem(laden, "Einstellungen");
+    AddItem(laden, "Einstellungen");
+    const QImage plain = picture();
     sort->SetChecked(false);
     sort->OnClick = [](TObject* sender) {
         auto* item = static_cast<TMenuItem*>(sender);
         item->SetChecked(!item->Checked());
     };
-    QMenu* shown = ClickMenuTitle(form, "Laden");
-    ASSERT_NE(shown, nullptr);
-    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(shown);
-    ASSERT_EQ(items->childCount(), 2);
-    EXPECT_TRUE(items->child(0)->state().checkable);
-    EXPECT_FALSE(items->child(0)->state().checked);
-    EXPECT_FALSE(items->child(1)->state().checkable) << plain->Caption();
-    PressKey(shown, Qt::Key_Escape);
+    EXPECT_EQ(picture(), plain) << "no mark while off";
+    EXPECT_FALSE(readSort().checked);
 
     Bar()->actions().at(1)->menu()->actions().at(0)->trigger();
     EXPECT_TRUE(sort->Checked());
-    shown = ClickMenuTitle(form, "Laden");
-    ASSERT_NE(shown, nullptr);
-    items = QAccessible::queryAccessibleInterface(shown);
-    EXPECT_TRUE(items->child(0)->state().checkable);
-    EXPECT_TRUE(items->child(0)->state().checked);
-    PressKey(shown, Qt::Key_Escape);
+    EXPECT_NE(picture(), plain) << "a check mark while on";
+    const QAccessible::State on = readSort();
+    EXPECT_TRUE(on.checked);
+    EXPECT_TRUE(on.checkable);
+
+    Bar()->actions().at(1)->menu()->actions().at(0)->trigger();
+    EXPECT_FALSE(sort->Checked());
+    EXPECT_EQ(picture(), plain) << "no mark once off again";
+    EXPECT_FALSE(readSort().checked);
 }
 
 class Probe : public TComponent {

@@ -401,23 +401,30 @@ TEST_F(SideWindowsTest, EachWindowKeepsItsOwnDragState)
 // by its window text where it has one, as the task bar does.
 TEST_F(SideWindowsTest, SideWindowsReadWithTheirTitles)
 {
+    // As in the program: the side windows belong to the main window.
+    Application->MainForm = frmMain;
+    struct Reset {
+        ~Reset() { Application->MainForm = nullptr; }
+    } reset;
     const std::pair<TForm*, const char*> windows[] = {
         {frmSet, "Einstellungen..."}, {frmUpdate, "Updateüberprüfung"}, {frmAbout, "About..."}};
     for (const auto& [form, title] : windows) {
         form->Show();
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form->Widget());
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->role(), QAccessible::Window);
+        EXPECT_EQ(window->role(), QAccessible::Dialog);
         EXPECT_EQ(window->text(QAccessible::Name).toStdString(), title);
+        EXPECT_EQ(form->Widget()->windowTitle().toStdString(), title) << "the window system's title";
         form->Hide();
     }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(frmMain->Widget())->role(), QAccessible::Window);
     frmAbout->Show();
     const auto name = [](TControl* control) {
         return QAccessible::queryAccessibleInterface(control->Widget())->text(QAccessible::Name).toStdString();
     };
     EXPECT_EQ(name(frmAbout->Memo3), "Sponsoren:") << "captioned by the label over it";
     EXPECT_EQ(name(frmAbout->Memo2), "Versionshinweise:");
-    EXPECT_EQ(name(frmAbout->Memo1), "") << "no label stands over the credits";
+    EXPECT_EQ(name(frmAbout->Memo1), "Mitwirkende") << "no label stands over the credits: named as such";
     frmAbout->Hide();
     frmSet->Show();
     EXPECT_EQ(name(frmSet->Edit1), "internes Ansehen:");
@@ -710,6 +717,71 @@ TEST_F(SideWindowsTest, SpeichernInTheModalWindowSavesClosesAndEvaluates)
     EXPECT_EQ(TempDir::Read(SettingsFile()), "3000\r\n");
     EXPECT_EQ(frmMain->lblAns->Caption(), "3000");
     EXPECT_EQ(frmMain->lblAttrak->Caption(), AttractivenessText(actPlan.attractivenessBase, 3, 0));
+}
+
+// Without the mouse: a text set by assistive technology counts as typed,
+// Return presses the focused "Speichern", and the close picture is a push
+// button named "Schließen" that Tab reaches and Space or Return presses.
+// The bevels of the frame are no part of what a screen reader reads.
+TEST_F(SideWindowsTest, SettingsWindowWorksFromTheKeyboardAndAssistiveTechnology)
+{
+    graphic.NewPlan(0);
+    const auto read = [](TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); };
+    const auto press = [](QWidget* widget, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &up);
+    };
+    QTimer::singleShot(0, [&] {
+        QAccessibleEditableTextInterface* edit = read(frmSet->Edit1)->editableTextInterface();
+        ASSERT_NE(edit, nullptr);
+        edit->replaceText(0, read(frmSet->Edit1)->textInterface()->characterCount(), "250");
+        EXPECT_EQ(frmSet->Edit1->Text(), "250");
+        frmSet->Button1->Widget()->setFocus();
+        press(frmSet->Button1->Widget(), Qt::Key_Return);
+        EXPECT_TRUE(WaitFor([] { return frmSet->ModalResult != 0; }));
+    });
+    frmMain->AufUpdatesberprfen1->Click();
+    EXPECT_FALSE(frmSet->Visible());
+    EXPECT_EQ(TempDir::Read(SettingsFile()), "250\r\n");
+    EXPECT_EQ(frmMain->lblAns->Caption(), "250");
+
+    for (int key : {Qt::Key_Space, Qt::Key_Return}) {
+        QTimer::singleShot(0, [&] {
+            QAccessibleInterface* close = read(frmSet->Image1);
+            EXPECT_EQ(close->role(), QAccessible::Button);
+            EXPECT_EQ(close->text(QAccessible::Name), "Schließen");
+            EXPECT_TRUE(close->state().focusable);
+            QAccessibleInterface* client = QAccessible::queryAccessibleInterface(frmSet->ClientWidget());
+            for (int i = 0; i < client->childCount(); ++i)
+                EXPECT_NE(client->child(i)->role(), QAccessible::Separator) << "no bevel";
+            // Tab goes round the window's controls, the picture among them.
+            QWidget* picture = frmSet->Image1->Widget();
+            EXPECT_TRUE(picture->focusPolicy() & Qt::TabFocus);
+            bool chained = false;
+            for (QWidget* w = frmSet->Widget()->nextInFocusChain(); w != frmSet->Widget(); w = w->nextInFocusChain())
+                chained = chained || w == picture;
+            EXPECT_TRUE(chained);
+            press(frmSet->Image1->Widget(), key);
+            EXPECT_TRUE(WaitFor([] { return frmSet->ModalResult != 0; }));
+        });
+        frmMain->AufUpdatesberprfen1->Click();
+        EXPECT_FALSE(frmSet->Visible()) << key;
+    }
+}
+
+// The population limit set by assistive technology is the text the
+// limit is read from, and its change switches the limit off as typing does.
+TEST_F(SideWindowsTest, PopulationLimitSetByAssistiveTechnologyCounts)
+{
+    graphic.NewPlan(0);
+    frmMain->CheckBox1->SetChecked(true);
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(frmMain->Edit1->Widget());
+    edit->editableTextInterface()->replaceText(0, edit->textInterface()->characterCount(), "50");
+    EXPECT_EQ(frmMain->Edit1->Text(), "50");
+    EXPECT_FALSE(frmMain->CheckBox1->Checked()) << "the change handler ran";
+    EXPECT_FALSE(actPlan.ressources.limitOn);
 }
 
 // ---------------------------------------------------------------- update check

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "MenuInput.h"
@@ -74,6 +76,34 @@ bool Above(TForm* upper, TForm* lower)
     return up != order.end() && low != order.end() && up > low;
 }
 
+// The window's states as the window manager keeps them.
+std::vector<xcb_atom_t> States(xcb_window_t window)
+{
+    xcb_connection_t* x = X();
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        x, xcb_get_property(x, 0, window, Atom(x, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 1024), nullptr));
+    if (!reply || reply->format != 32) return {};
+    const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<xcb_atom_t>(first, first + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+bool HasState(xcb_window_t window, const char* state)
+{
+    const std::vector<xcb_atom_t> states = States(window);
+    return std::find(states.begin(), states.end(), Atom(X(), state)) != states.end();
+}
+
+// The window's title as a task bar reads it (UTF-8).
+std::string Title(xcb_window_t window)
+{
+    xcb_connection_t* x = X();
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        x, xcb_get_property(x, 0, window, Atom(x, "_NET_WM_NAME"), Atom(x, "UTF8_STRING"), 0, 1024), nullptr));
+    if (!reply || reply->format != 8) return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+}
+
 // A click of the left button at a point of the screen, as the player's
 // mouse gives it: the window manager sees it before the program does.
 void ClickOnScreen(QPoint at)
@@ -130,6 +160,9 @@ TEST_F(SideWindowsUnderWindowManager, AboutWindowStaysInFrontOfTheMainWindow)
         ClickOnScreen(at);
         WaitUntil([] { return false; }, 500ms);  // the window manager has restacked
         EXPECT_TRUE(Above(frmAbout, frmMain)) << "after a click at " << at.x() << "," << at.y();
+        // The keyboard stays with the about window: Space reaches "Zurück".
+        EXPECT_TRUE(WaitUntil([&] { return about->isActiveWindow(); }, 5s))
+            << "the about window is active again after a click at " << at.x() << "," << at.y();
         EXPECT_EQ(about->frameGeometry(), aboutArea);
         EXPECT_EQ(about->geometry(), aboutArea);
         EXPECT_FALSE(frmMain->Enabled());
@@ -138,6 +171,27 @@ TEST_F(SideWindowsUnderWindowManager, AboutWindowStaysInFrontOfTheMainWindow)
     frmAbout->Button1->Click();
     EXPECT_FALSE(about->isVisible());
     EXPECT_TRUE(frmMain->Enabled());
+}
+
+// Each side window, every time it shows, stays off the task bar and the
+// pager and carries its title for the window manager; the main window has
+// its task bar entry.
+TEST_F(SideWindowsUnderWindowManager, SideWindowsStayOffTheTaskBarWithTheirTitles)
+{
+    EXPECT_FALSE(HasState(Id(frmMain), "_NET_WM_STATE_SKIP_TASKBAR"));
+    const std::pair<TForm*, const char*> windows[] = {
+        {frmAbout, "About..."}, {frmSet, "Einstellungen..."}, {frmUpdate, "Updateüberprüfung"}};
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [form, title] : windows) {
+            SCOPED_TRACE(title);
+            form->Show();
+            const xcb_window_t id = Id(form);
+            EXPECT_TRUE(WaitUntil([&] { return HasState(id, "_NET_WM_STATE_SKIP_TASKBAR"); }, 5s)) << round;
+            EXPECT_TRUE(HasState(id, "_NET_WM_STATE_SKIP_PAGER")) << round;
+            EXPECT_EQ(Title(id), title);
+            form->Hide();
+            WaitUntil([] { return false; }, 200ms);
+        }
 }
 
 }  // namespace
