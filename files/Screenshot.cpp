@@ -2,9 +2,9 @@
 
 #include "planner/TfrmMain.h"
 #include "platform/Dialogs.h"
-#include "platform/JpegImage.h"
+#include "platform/pictures/JpegImage.h"
 #include "platform/SysUtils.h"
-#include "platform/WindowCapture.h"
+#include "platform/pictures/WindowCapture.h"
 
 void SaveScreenshot(const FilePath& fileName, bool showSuccess)
 {

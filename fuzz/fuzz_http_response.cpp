@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "platform/HttpResponse.h"
+#include "platform/http/HttpResponse.h"
 
 namespace {
 

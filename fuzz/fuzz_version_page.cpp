@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "platform/HttpGet.h"
+#include "platform/http/HttpGet.h"
 #include "platform/SysUtils.h"
 #include "sidewindows/TfrmUpdate.h"
 

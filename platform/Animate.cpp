@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "Controls.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AnsiString.h"
+#include "platform/AnsiString.h"
 
 #include <cstdint>
 

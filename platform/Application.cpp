@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <string>
 
-#include "Dialogs.h"
-#include "FittingMessageBox.h"
-#include "Forms.h"
-#include "QtGlue.h"
+#include "platform/Dialogs.h"
+#include "platform/FittingMessageBox.h"
+#include "platform/Forms.h"
+#include "platform/QtGlue.h"
 
 // Never destroyed: forms and the Qt application stay reachable until the
 // process ends, so nothing of Qt runs during static destruction.

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "Controls.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-#include "Controls.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Classes.h"
+#include "platform/Classes.h"
 
-#include "SysUtils.h"
-#include "WholeFile.h"
+#include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
 
 void TStringList::SetText(const AnsiString& text)
 {

@@ -2,8 +2,8 @@
 // The list of text lines through which every data file is read and written.
 #include <vector>
 
-#include "AnsiString.h"
-#include "FilePath.h"
+#include "platform/AnsiString.h"
+#include "platform/FilePath.h"
 
 class TStringList {
 public:

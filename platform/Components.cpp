@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Controls.h"
+#include "platform/Controls.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner)
 {

@@ -2,9 +2,9 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Factory.h"
+#include "platform/QtGlue.h"
 
 TControl::TControl(TComponent* owner, QWidget* widget)
     : TComponent(owner), widget_(widget), connections_(std::make_unique<OwnConnections>())

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "AnsiString.h"
-#include "Graphics.h"
+#include "platform/AnsiString.h"
+#include "platform/Graphics.h"
 
 class QWidget;
 class OwnConnections;

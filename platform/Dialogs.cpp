@@ -1,6 +1,6 @@
 // Message boxes and file dialogs; with UiScript on, they take queued
 // answers instead of waiting for a person.
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "FittingMessageBox.h"
-#include "Forms.h"
-#include "QtGlue.h"
+#include "platform/FittingMessageBox.h"
+#include "platform/Forms.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

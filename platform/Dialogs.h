@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "AnsiString.h"
-#include "FilePath.h"
-#include "UnicodeString.h"
+#include "platform/AnsiString.h"
+#include "platform/FilePath.h"
+#include "platform/UnicodeString.h"
 
 class TMenuItem;
 

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "Controls.h"
+#include "platform/Controls.h"
 
 namespace {
 

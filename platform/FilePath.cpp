@@ -1,8 +1,8 @@
-#include "FilePath.h"
+#include "platform/FilePath.h"
 
 #include <ostream>
 
-#include "QtGlue.h"
+#include "platform/QtGlue.h"
 
 namespace {
 bool IsDelimiter(char c) { return c == '/' || c == '\\' || c == ':'; }

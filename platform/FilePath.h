@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "AnsiString.h"
-#include "UnicodeString.h"
+#include "platform/AnsiString.h"
+#include "platform/UnicodeString.h"
 
 class FilePath {
 public:

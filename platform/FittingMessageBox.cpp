@@ -1,5 +1,5 @@
 // The layer's message box: Qt's, kept within the width of the screen.
-#include "FittingMessageBox.h"
+#include "platform/FittingMessageBox.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>

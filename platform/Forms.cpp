@@ -1,6 +1,6 @@
 // Forms: a top-level window with an optional menu bar above the client
 // area; outer sizes follow the classic frame metrics.
-#include "Forms.h"
+#include "platform/Forms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +16,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "QtGlue.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

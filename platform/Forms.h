@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "Controls.h"
-#include "Menus.h"
-#include "SysUtils.h"
+#include "platform/Controls.h"
+#include "platform/Menus.h"
+#include "platform/SysUtils.h"
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // Where a window appears: where it was put (Left, Top), or in the middle of

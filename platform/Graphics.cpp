@@ -1,12 +1,12 @@
 // Bitmaps, image lists and the canvas of owner-drawn cells.
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 
-#include "QtGlue.h"
-#include "SysUtils.h"
+#include "platform/QtGlue.h"
+#include "platform/SysUtils.h"
 
 namespace {
 constexpr int kMaxSide = 32768;

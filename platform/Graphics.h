@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "AnsiString.h"
-#include "FilePath.h"
+#include "platform/AnsiString.h"
+#include "platform/FilePath.h"
 
 class QImage;
 class QPainter;

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "Controls.h"
-#include "Menus.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/Menus.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

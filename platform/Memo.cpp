@@ -1,9 +1,9 @@
 // Read-only multi-line text.
 #include <QPlainTextEdit>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Names.h"
+#include "platform/QtGlue.h"
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner, new NamedByTextBeside<QPlainTextEdit>)
 {

@@ -1,5 +1,5 @@
 // The items of a menu laid out in columns, and the menu that holds them.
-#include "MenuColumns.h"
+#include "platform/MenuColumns.h"
 
 #include <QAccessible>
 #include <QAction>

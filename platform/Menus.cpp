@@ -1,5 +1,5 @@
 // Menu items, the main menu (shown in a form's menu bar) and popup menus.
-#include "Menus.h"
+#include "platform/Menus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "MenuColumns.h"
-#include "QtGlue.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/MenuColumns.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "QtGlue.h"
+#include "platform/QtGlue.h"
 
 #include <QFile>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
 
-#include "Forms.h"
+#include "platform/Forms.h"
 
 namespace {
 std::vector<QObject*> gDispatching;

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "AnsiString.h"
-#include "Controls.h"
-#include "Graphics.h"
-#include "SysUtils.h"
+#include "platform/AnsiString.h"
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
 
 class QMenuBar;
 class QWidget;

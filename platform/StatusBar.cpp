@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Notices.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <QWidget>
 #include <cmath>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Names.h"
+#include "platform/accessible/Notices.h"
+#include "platform/QtGlue.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ protected:
 
 // The check box and radio button of Qt, known as the layer's own to
 // assistive technology.
-class CheckBoxWidget : public QCheckBox, public ControlLink {};
-class RadioButtonWidget : public QRadioButton, public ControlLink {};
+using CheckBoxWidget = NamedByTextBeside<QCheckBox>;
+using RadioButtonWidget = NamedByTextBeside<QRadioButton>;
 
 }  // namespace
 

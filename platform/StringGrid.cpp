@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "Forms.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Notices.h"
+#include "platform/Forms.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

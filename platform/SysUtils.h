@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "AnsiString.h"
-#include "FilePath.h"
-#include "UnicodeString.h"
+#include "platform/AnsiString.h"
+#include "platform/FilePath.h"
+#include "platform/UnicodeString.h"
 
 class Exception : public std::exception {
 public:

@@ -1,7 +1,7 @@
 #include <QTimer>
 
-#include "Controls.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/QtGlue.h"
 
 struct TTimer::Impl {
     QTimer* timer = nullptr;

@@ -1,4 +1,4 @@
-#include "UnicodeString.h"
+#include "platform/UnicodeString.h"
 
 #include <ostream>
 

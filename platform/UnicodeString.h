@@ -8,7 +8,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "AnsiString.h"
+#include "platform/AnsiString.h"
 
 class UnicodeString {
 public:

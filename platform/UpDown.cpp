@@ -5,12 +5,13 @@
 #include <QPolygon>
 #include <QWidget>
 
-#include "Controls.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/QtGlue.h"
+#include "platform/accessible/Names.h"
 
 namespace {
 
-class UpDownWidget : public QWidget, public ControlLink {
+class UpDownWidget : public NamedByTextBeside<QWidget> {
 protected:
     void paintEvent(QPaintEvent*) override
     {

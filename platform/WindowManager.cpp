@@ -10,7 +10,7 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-#include "QtGlue.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The update window: fetches the version page of the update server and
 // tells whether a newer planner is available.
 #include "platform/Controls.h"
-#include "platform/HttpGet.h"
+#include "platform/http/HttpGet.h"
 #include "sidewindows/SideWindowFrame.h"
 
 class TfrmUpdate : public TSideWindowFrame {

@@ -1553,6 +1553,8 @@ TEST_F(Widgets, ButtonsReadWithTheirRoleNameAndCheckedState)
     }
     int clicks = 0;
     limit->OnClick = [&](TObject*) { ++clicks; };
+    form->Hide();
+    form->Show();  // controls without a caption are named as their window shows
 
     QAccessibleInterface* box = Read(limit);
     EXPECT_EQ(box->role(), QAccessible::CheckBox);
@@ -1583,8 +1585,6 @@ TEST_F(Widgets, ButtonsReadWithTheirRoleNameAndCheckedState)
     all->SetChecked(true);
     EXPECT_TRUE(Read(all)->state().checked);
 
-    form->Hide();
-    form->Show();  // the edit is named as its window shows
     EXPECT_EQ(Read(edit)->role(), QAccessible::EditableText);
     EXPECT_EQ(Read(edit)->text(QAccessible::Name), "Bevölkerungsgrenze:");
 }
@@ -1604,6 +1604,8 @@ TEST_F(Widgets, UpDownIsAButtonNamedByTheGridRowBesideIt)
     ud->SetBounds(183, 148, 17, 17);
     std::vector<int> ys;
     ud->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int y) { ys.push_back(y); };
+    form->Hide();
+    form->Show();  // named as its window shows
 
     QAccessibleInterface* button = Read(ud);
     EXPECT_EQ(button->role(), QAccessible::Button);

@@ -23,8 +23,8 @@
 #include "TempDir.h"
 #include "files/Screenshot.h"
 #include "planner/Graphic.h"
-#include "platform/JpegImage.h"
-#include "platform/WindowCapture.h"
+#include "platform/pictures/JpegImage.h"
+#include "platform/pictures/WindowCapture.h"
 
 #ifndef COLONY_FIXTURES
 #error "COLONY_FIXTURES must name the folder of the colony fixture files"

@@ -35,7 +35,7 @@
 #include "TempDir.h"
 #include "WindowManagerWait.h"
 #include "planner/Graphic.h"
-#include "platform/WindowCapture.h"
+#include "platform/pictures/WindowCapture.h"
 
 #ifndef COLONY_FIXTURES
 #error "COLONY_FIXTURES must name the folder of the colony fixture files"

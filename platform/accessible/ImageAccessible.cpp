@@ -3,9 +3,13 @@
 // push button where the picture serves as one, whose
 // popup menu opens as on a right click, and which takes a click where the
 // program answers one.
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "QtGlue.h"
+#include <QAccessibleWidget>
+
+#include "platform/Controls.h"
+#include "platform/accessible/Clicks.h"
+#include "platform/accessible/Factory.h"
+#include "platform/accessible/Names.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -2,10 +2,13 @@
 // and radio buttons with their role, name and checked state, and the
 // up-down buttons, named for what they change.
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Clicks.h"
+#include "platform/accessible/Factory.h"
+#include "platform/accessible/Names.h"
+#include "platform/QtGlue.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ public:
         AnsiString caption;
         if (const auto* box = dynamic_cast<const TCheckBox*>(control)) caption = box->Caption();
         if (const auto* radio = dynamic_cast<const TRadioButton*>(control)) caption = radio->Caption();
-        return ShownCaption(caption.empty() ? NameWithoutCaption(control) : caption);
+        return caption.empty() ? widget()->accessibleName() : ShownCaption(caption);
     }
 
     QAccessible::State state() const override
@@ -58,8 +61,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
-        return ShownCaption(NameWithoutCaption(ControlOf(widget())));
+        return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
     }
 
     QStringList actionNames() const override

@@ -1,7 +1,7 @@
 // JPEG pictures through libjpeg: the whole picture is compressed into
 // memory first and then written in one go, so a failure in either step
 // leaves an existing file as it was.
-#include "JpegImage.h"
+#include "platform/pictures/JpegImage.h"
 
 #include <QImage>
 #include <csetjmp>
@@ -14,9 +14,9 @@
 #include <jerror.h>
 // clang-format on
 
-#include "Graphics.h"
-#include "SysUtils.h"
-#include "WholeFile.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // default settings at quality 90.
 #include <vector>
 
-#include "FilePath.h"
+#include "platform/FilePath.h"
 
 class TBitmap;
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "GzipDecoder.h"
+#include "platform/http/GzipDecoder.h"
 
 class HttpResponseReader {
 public:

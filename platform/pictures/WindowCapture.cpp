@@ -1,7 +1,7 @@
 // The picture of a window: its own content rendered inside the frame that
 // the window system draws on the screen, or inside a classic frame of our
 // own where it draws none.
-#include "WindowCapture.h"
+#include "platform/pictures/WindowCapture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,8 +19,8 @@
 #include <chrono>
 #include <vector>
 
-#include "Forms.h"
-#include "QtGlue.h"
+#include "platform/Forms.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "GzipDecoder.h"
+#include "platform/http/GzipDecoder.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "HttpResponse.h"
+#include "platform/http/HttpResponse.h"
 
 #include <algorithm>
 #include <cstring>

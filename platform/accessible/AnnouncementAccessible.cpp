@@ -3,7 +3,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "ControlsAccessible.h"
+#include "platform/accessible/Children.h"
+#include "platform/accessible/Notices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "HostLookup.h"
+#include "platform/http/HostLookup.h"
 
 #include <netdb.h>
 #include <sys/eventfd.h>

@@ -9,8 +9,8 @@
 // new Get), whatever the server still sends and whatever came before.
 #include <memory>
 
-#include "AnsiString.h"
-#include "Controls.h"
+#include "platform/AnsiString.h"
+#include "platform/Controls.h"
 
 class THttpGet : public TComponent {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The picture of a whole window as the screen shows it.
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 class TForm;
 

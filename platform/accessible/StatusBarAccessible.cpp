@@ -2,9 +2,11 @@
 // panels are static text, each with its text.
 #include <vector>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Children.h"
+#include "platform/accessible/Factory.h"
+#include "platform/accessible/Names.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

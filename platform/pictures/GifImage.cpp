@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Graphics.h"
-#include "SysUtils.h"
-#include "WholeFile.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+#include "platform/WholeFile.h"
 
 namespace {
 

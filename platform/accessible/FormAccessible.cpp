@@ -2,10 +2,13 @@
 // and its client area holding the controls.
 #include <algorithm>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
-#include "Forms.h"
-#include "QtGlue.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Children.h"
+#include "platform/accessible/Factory.h"
+#include "platform/accessible/Names.h"
+#include "platform/accessible/Notices.h"
+#include "platform/Forms.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Names.h"
 
 namespace {
 

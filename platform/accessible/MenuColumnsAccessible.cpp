@@ -8,8 +8,9 @@
 #include <QPointer>
 #include <QStyle>
 
-#include "ControlsAccessible.h"
-#include "MenuColumns.h"
+#include "platform/accessible/Children.h"
+#include "platform/accessible/Names.h"
+#include "platform/MenuColumns.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <map>
 #include <utility>
 
-#include "Controls.h"
-#include "ControlsAccessible.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Children.h"
+#include "platform/accessible/Factory.h"
+#include "platform/accessible/Names.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // The host name is looked up by a lookup of our own, not by the socket:
 // the socket's lookup runs in Qt's thread pool, which the program waits
 // for when it ends, however long a silent name server keeps it.
-#include "HttpGet.h"
+#include "platform/http/HttpGet.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "HostLookup.h"
-#include "HttpResponse.h"
-#include "QtGlue.h"
+#include "platform/http/HostLookup.h"
+#include "platform/http/HttpResponse.h"
+#include "platform/QtGlue.h"
 
 namespace {
 

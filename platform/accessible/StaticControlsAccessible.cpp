@@ -1,8 +1,10 @@
 // What assistive technology reads of the controls that only show: a label
 // as static text, a group box as a grouping named by its caption, a bevel
 // as a separating line.
-#include "Controls.h"
-#include "ControlsAccessible.h"
+#include "platform/Controls.h"
+#include "platform/accessible/Children.h"
+#include "platform/accessible/Factory.h"
+#include "platform/accessible/Names.h"
 
 namespace {
 

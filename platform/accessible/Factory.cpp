@@ -1,0 +1,76 @@
+// The accessibility factory of the layer's controls, and the filter that
+// lets only what a screen reader can reach go on to the bus.
+#include "platform/accessible/Factory.h"
+
+#include <QWidget>
+
+#include "platform/Forms.h"
+#include "platform/QtGlue.h"
+#include "platform/accessible/Children.h"
+#include "platform/accessible/Names.h"
+
+QAccessibleInterface* ControlAccessible(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    TControl* control = ControlOf(widget);
+    if (!control) return nullptr;
+    if (auto* form = dynamic_cast<TForm*>(control)) {
+        if (widget == form->Widget()) return FormAccessible(widget);
+        if (widget == form->ClientWidget()) return ClientAreaAccessible(widget);
+        return nullptr;
+    }
+    if (widget != control->Widget()) return nullptr;
+    if (dynamic_cast<TLabel*>(control)) return LabelAccessible(widget);
+    if (dynamic_cast<TGroupBox*>(control)) return GroupBoxAccessible(widget);
+    if (dynamic_cast<TStatusBar*>(control)) return StatusBarAccessible(widget);
+    if (dynamic_cast<TCheckBox*>(control)) return CheckBoxAccessible(widget);
+    if (dynamic_cast<TRadioButton*>(control)) return RadioButtonAccessible(widget);
+    if (dynamic_cast<TUpDown*>(control)) return UpDownAccessible(widget);
+    if (dynamic_cast<TStringGrid*>(control)) return StringGridAccessible(widget);
+    if (dynamic_cast<TImage*>(control)) return ImageAccessible(widget);
+    if (dynamic_cast<TBevel*>(control)) return BevelAccessible(widget);
+    // Edits, memos, push buttons and the busy indicator are Qt's own
+    // widgets and read as such.
+    return nullptr;
+}
+
+namespace {
+
+// A widget a screen reader can reach: it and every parent up to its window
+// is among its parent's children (not so decoration, nor the parts of a
+// control that reads as one, as a grid's scroll bars).
+bool InTree(QWidget* widget)
+{
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (IsDecoration(w)) return false;
+        QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(w->parentWidget());
+        QAccessibleInterface* self = QAccessible::queryAccessibleInterface(w);
+        if (parent && self && parent->indexOfChild(self) < 0) return false;
+    }
+    return true;
+}
+
+// Qt tells of every widget it creates, shows, hides, enables or disables,
+// in the tree or not; only what is in the tree when it happens goes on to
+// the bus, through the bridge's own handling (which Qt reaches with no
+// handler installed). A picture that becomes more than decoration after it
+// showed (a field's, given its hint) is found by a reader that reads its
+// parent's children.
+void PassOnReachable(QAccessibleEvent* event)
+{
+    QObject* object = event->object();
+    const bool gone = event->type() == QAccessible::ObjectDestroyed;
+    if (!gone && object && object->isWidgetType() && !InTree(static_cast<QWidget*>(object))) return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(PassOnReachable);
+}
+
+}  // namespace
+
+void InstallControlAccessible()
+{
+    QAccessible::installFactory(ControlAccessible);
+    QAccessible::installUpdateHandler(PassOnReachable);
+}
