@@ -4,25 +4,18 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
 
 #include "platform/QtGlue.h"
+#include "platform/XcbReply.h"
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
 xcb_atom_t Atom(xcb_connection_t* x, const char* name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -30,7 +23,7 @@ xcb_atom_t Atom(xcb_connection_t* x, const char* name)
 // The window that the window's check property names; none without one.
 xcb_window_t CheckWindowOf(xcb_connection_t* x, xcb_window_t window, xcb_atom_t check)
 {
-    const Reply<xcb_get_property_reply_t> reply(
+    const XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(x, xcb_get_property(x, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return XCB_WINDOW_NONE;
@@ -46,7 +39,7 @@ bool WindowManagerRuns(const QWidget& window)
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* x = x11 ? x11->connection() : nullptr;
     if (!x || !window.internalWinId()) return false;
-    const Reply<xcb_query_tree_reply_t> tree(
+    const XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(x, xcb_query_tree(x, static_cast<xcb_window_t>(window.internalWinId())), nullptr));
     const xcb_atom_t check = Atom(x, "_NET_SUPPORTING_WM_CHECK");
     if (!tree || check == XCB_ATOM_NONE) return false;
@@ -68,7 +61,7 @@ void KeepOffTaskBar(QWidget& window)
     const xcb_atom_t state = Atom(x, "_NET_WM_STATE");
     if (state == XCB_ATOM_NONE) return;
     std::vector<xcb_atom_t> states;
-    const Reply<xcb_get_property_reply_t> reply(
+    const XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(x, xcb_get_property(x, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
     if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
         const auto* have = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));

@@ -16,6 +16,18 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
+# Ends the script unless every tool named can be run.
+# Usage: require_tools tool...
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$tool is missing: scripts/install-deps.sh installs it" >&2
+      exit 1
+    fi
+  done
+}
+
 # Waits up to 30 s until the command after `what` succeeds; fails with the
 # log of process `pid` should that end first (under set -e the script ends).
 # Usage: await pid log what command [argument...]

@@ -1471,8 +1471,6 @@ TEST_F(Widgets, PopupEntryPressedByAssistiveTechnologyRunsAtOnce)
     EXPECT_TRUE(closedBeforeRun);
 }
 
-// ---------------------------------------------------------------- ownership
-
 // ---------------------------------------------------------------- accessibility
 
 // What assistive technology reads of a control, as a screen reader asks.
@@ -1777,6 +1775,8 @@ TEST_F(Menus, SwitchItemShowsAndReadsItsMarkOnlyWhileOn)
     EXPECT_EQ(picture(), plain) << "no mark once off again";
     EXPECT_FALSE(readSort().checked);
 }
+
+// ---------------------------------------------------------------- ownership
 
 class Probe : public TComponent {
 public:

@@ -11,9 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,16 +19,11 @@
 #include "MenuInput.h"
 #include "PlannerWindowFixture.h"
 #include "WindowManagerWait.h"
+#include "platform/XcbReply.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 xcb_connection_t* X()
 {
@@ -42,7 +35,7 @@ xcb_window_t Root(xcb_connection_t* x) { return xcb_setup_roots_iterator(xcb_get
 
 xcb_atom_t Atom(xcb_connection_t* x, const char* name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -50,7 +43,7 @@ xcb_atom_t Atom(xcb_connection_t* x, const char* name)
 // The windows a window property of `window` names.
 std::vector<xcb_window_t> WindowsIn(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property)
 {
-    const Reply<xcb_get_property_reply_t> reply(
+    const XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, XCB_ATOM_WINDOW, 0, 4096), nullptr));
     if (!reply || reply->format != 32) return {};
     const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
@@ -80,7 +73,7 @@ bool Above(TForm* upper, TForm* lower)
 std::vector<xcb_atom_t> States(xcb_window_t window)
 {
     xcb_connection_t* x = X();
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         x, xcb_get_property(x, 0, window, Atom(x, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 1024), nullptr));
     if (!reply || reply->format != 32) return {};
     const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -97,7 +90,7 @@ bool HasState(xcb_window_t window, const char* state)
 std::string Title(xcb_window_t window)
 {
     xcb_connection_t* x = X();
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         x, xcb_get_property(x, 0, window, Atom(x, "_NET_WM_NAME"), Atom(x, "UTF8_STRING"), 0, 1024), nullptr));
     if (!reply || reply->format != 8) return {};
     return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),

@@ -8,14 +8,8 @@
 # Usage: with-accessibility-bus.sh command [argument...]
 set -euo pipefail
 
-for tool in dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing: scripts/install-deps.sh installs it" >&2
-    exit 1
-  fi
-done
-
 . "$(dirname "$0")/background-processes.sh"
+require_tools dbus-daemon dbus-send /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd
 
 export XDG_RUNTIME_DIR="$work"
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \

@@ -7,14 +7,8 @@
 # Usage: with-window-manager.sh command [argument...]
 set -euo pipefail
 
-for tool in Xvfb openbox xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing: scripts/install-deps.sh installs it" >&2
-    exit 1
-  fi
-done
-
 . "$(dirname "$0")/background-processes.sh"
+require_tools Xvfb openbox xprop
 
 # The server picks a free display itself and names it once it accepts
 # connections, so parallel runs never race for one. It never resets: a
