@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "KeptCopies.h"
 #include "TempDir.h"
 #include "platform/WholeFile.h"
 
@@ -179,7 +180,7 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string now = TempDir::Read(file);
         const bool whole = now == contents[0] || now == contents[1];
-        const std::vector<std::string> copies = killed_saves::FilesBelow(cache);
+        const std::vector<std::string> copies = CopiesBelow(cache);
         std::string fault;
         if (!whole) {
             if (road == SaveRoad::InPlace && copies.size() == 1 &&

@@ -363,9 +363,7 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     if (killed.Skipped()) GTEST_SKIP() << killed.text;
     ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGSYS) << killed.Describe();
     ASSERT_EQ(TempDir::Read(file), newPlan.substr(0, limit));
-    std::vector<std::string> copies;
-    for (const auto& entry : fs::recursive_directory_iterator(cache))
-        if (entry.is_regular_file()) copies.push_back(entry.path());
+    const std::vector<std::string> copies = CopiesBelow(cache);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
     const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";

@@ -26,6 +26,7 @@
 #include "ErrorCases.h"
 #include "GzipText.h"
 #include "HostileFiles.h"
+#include "KeptCopies.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
 #include "platform/AnsiString.h"
@@ -785,13 +786,7 @@ protected:
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         setenv("TMPDIR", cache.c_str(), 1);
     }
-    std::vector<std::string> FilesInTheCache() const
-    {
-        std::vector<std::string> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(cache))
-            if (e.is_regular_file()) files.push_back(e.path());
-        return files;
-    }
+    std::vector<std::string> FilesInTheCache() const { return CopiesBelow(cache); }
 
     TempDir dir;
     const std::string folder = dir / "nurlesen";
@@ -811,7 +806,7 @@ TEST_F(InPlaceCopy, GoesOnceTheFileHoldsTheNewContent)
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
     EXPECT_EQ(TempDir::Read(file), "neu\r\n");
     EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
-    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + program_invocation_short_name)) << "nor its folder";
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + kCopiesPlace)) << "nor its folder";
 }
 
 // The old file is larger than the file-size limit: no copy of it can be
@@ -829,7 +824,7 @@ TEST_F(InPlaceCopy, WithoutACopyTheFileIsNotTouched)
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
     EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EACCES).Utf8() +
                                 ". Der alte Inhalt lässt sich nicht in " + cache + "/" +
-                                program_invocation_short_name + " sichern: " + SysErrorMessage(EFBIG).Utf8());
+                                kCopiesPlace + " sichern: " + SysErrorMessage(EFBIG).Utf8());
     EXPECT_EQ(TempDir::Read(file), old);
     EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
 }
@@ -859,7 +854,7 @@ TEST_F(InPlaceCopy, WhenPuttingBackFailsTooTheMessageSaysWhereTheCopyLies)
     const std::vector<std::string> copies = FilesInTheCache();
     ASSERT_EQ(copies.size(), 1u);
     const std::string& copy = copies[0];
-    EXPECT_EQ(copy.rfind(cache + "/" + program_invocation_short_name + "/", 0), 0u) << copy;
+    EXPECT_EQ(copy.rfind(cache + "/" + kCopiesPlace + "/", 0), 0u) << copy;
     EXPECT_EQ(std::filesystem::path(copy).filename(), "k.tsr");
     EXPECT_TRUE(TempDir::Read(copy) == old) << "the copy holds the old content";
     EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(ENOSPC).Utf8() +
@@ -951,7 +946,7 @@ TEST_P(InPlaceKills, LeaveOneCopyUntilASaveCompletes)
     EXPECT_EQ(outcome.text, copy + "|none");
     EXPECT_EQ(TempDir::Read(file), "064\r\n4\r\n");
     EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
-    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + program_invocation_short_name)) << "nor a folder";
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + kCopiesPlace)) << "nor a folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, InPlaceKills, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {

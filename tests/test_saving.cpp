@@ -480,7 +480,7 @@ TEST_P(KeptAttributes, SurviveASave)
         EXPECT_EQ(Attribute(file, kUserAttribute), std::optional<std::string>("Karte"));
     }
     EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"k.tsr"});
-    EXPECT_TRUE(killed_saves::FilesBelow(cache).empty()) << "no copy of the old content stays";
+    EXPECT_TRUE(CopiesBelow(cache).empty()) << "no copy of the old content stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
