@@ -13,6 +13,9 @@
 #include "FollowedLinks.h"
 #include "SavedCopies.h"
 #include "SysUtils.h"
+#include "WholeFile.h"
+
+void (*testAfterRewrite)() = nullptr;
 
 namespace {
 
@@ -76,6 +79,7 @@ std::optional<UnicodeString> RewriteInPlace(const std::string& path, const std::
 
     const int err = Overwrite(file.Get(), bytes);
     if (err == 0) {
+        if (testAfterRewrite) testAfterRewrite();
         copy.Remove();
         return std::nullopt;
     }

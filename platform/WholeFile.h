@@ -55,3 +55,7 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes);
 // process, where one runs); an error number it returns is taken for the
 // rename's.
 extern int (*testBeforeRename)();
+
+// For tests: when set, called in a rewrite in place once the new content is
+// on the disk and before the copy of the old content goes.
+extern void (*testAfterRewrite)();
