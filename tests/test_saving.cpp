@@ -270,6 +270,25 @@ TEST(GroupKillsAtRandomMoments, LoseNothingAndLeaveNothing)
                              KillReach::Group);
 }
 
+// Kills at random moments, the first save of a round included, with the
+// file and its copies kept from one round to the next as a player goes on
+// after a kill: wherever a kill leaves the file cut, the copy holds the
+// last content the file had whole, never an older one.
+class KillsKeepingTheFile : public ::testing::TestWithParam<SaveRoad> {};
+
+TEST_P(KillsKeepingTheFile, LeaveACopyOfTheLastWholeContent)
+{
+    const auto save = [](const std::string& file, int n) {
+        Save(file, n % 2 ? std::string(3000000, 'b') + "\r\n" : "064\r\n" + std::string(1000000, 'a') + "\r\n");
+    };
+    TempDir sample;
+    ExpectNothingLostToKills(GetParam(), "k.tsr", SavedContents(save, sample / "muster.tsr"), save, KillReach::Program,
+                             100, FileBetweenRounds::Kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KillsKeepingTheFile, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
+
 // ---------------------------------------------------- left temporary files
 
 struct LeftFile {
