@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -33,10 +35,12 @@
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
+#include "KeptCopies.h"
 #include "KilledSaves.h"
 #include "NamingFaults.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
+#include "platform/FileSteps.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "platform/WholeFile.h"
@@ -288,6 +292,115 @@ TEST_P(KillsKeepingTheFile, LeaveACopyOfTheLastWholeContent)
 
 INSTANTIATE_TEST_SUITE_P(Roads, KillsKeepingTheFile, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
                          [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
+
+// ------------------------------------------- two rewrites of one file
+// Two players save one file in a folder that takes no new file (the file
+// is theirs, the folder is not), each with a cache folder of their own.
+class SharedFileInAReadOnlyFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        chmod(dir.Path().c_str(), 0755);
+        for (const std::string& folder : {folder_, caches[0], caches[1]}) {
+            fs::create_directory(folder);
+            GiveToOrdinaryUser(folder);
+        }
+    }
+    void TearDown() override { chmod(folder_.c_str(), 0755); }
+    void Reset(const std::string& bytes)
+    {
+        chmod(folder_.c_str(), 0755);
+        dir.Write("nurlesen/k.tsr", bytes);
+        GiveToOrdinaryUser(file);
+        chmod(folder_.c_str(), 0555);
+    }
+    // In the child: player `player`, then the save; "ok" or the message.
+    std::string SaveAs(int player, const std::string& bytes) const
+    {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", caches[player].c_str(), 1);
+        setenv("TMPDIR", caches[player].c_str(), 1);
+        try {
+            Save(file, bytes);
+            return "ok";
+        } catch (const Exception& e) {
+            return e.Message.Utf8();
+        }
+    }
+
+    TempDir dir;
+    const std::string folder_ = dir / "nurlesen";
+    const std::string file = dir / "nurlesen/k.tsr";
+    const std::array<std::string, 2> caches{dir / "cache1", dir / "cache2"};
+};
+
+// Two saves of a 2 MB file started at the same moment: one waits for the
+// other, so the file holds one content whole every time; a save that gave
+// up says why, and no copy stays.
+TEST_F(SharedFileInAReadOnlyFolder, TwoSavesAtOnceLeaveOneWholeContent)
+{
+    const std::array<std::string, 2> contents{std::string(2 << 20, 'a'), std::string(3 << 19, 'b')};
+    const std::string busy = CreateError(file, "Die Datei wird gerade von einem anderen Programm gespeichert");
+    for (int trial = 0; trial < 20; ++trial) {
+        Reset(std::string(1 << 20, 'x') + "\r\n");
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::array<ChildOutcome, 2> outcomes;
+        std::array<std::thread, 2> players;
+        for (int p : {0, 1})
+            players[static_cast<size_t>(p)] = std::thread([&, p] {
+                outcomes[static_cast<size_t>(p)] = RunInChild([&] {
+                    close(start[1]);
+                    char go;
+                    if (read(start[0], &go, 1) != 1) return std::string("no start");
+                    return SaveAs(p, contents[static_cast<size_t>(p)]);
+                });
+            });
+        // Both are on their way before either starts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const bool started = write(start[1], "gg", 2) == 2;
+        for (std::thread& player : players) player.join();
+        close(start[0]);
+        close(start[1]);
+        ASSERT_TRUE(started);
+        for (const ChildOutcome& outcome : outcomes) {
+            if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+            ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+            EXPECT_TRUE(outcome.text == "ok" || outcome.text == busy) << trial << ": " << outcome.text;
+        }
+        const std::string now = TempDir::Read(file);
+        EXPECT_TRUE(now == contents[0] || now == contents[1]) << trial << ": neither content, " << now.size() << " bytes";
+        for (int p : {0, 1})
+            if (outcomes[static_cast<size_t>(p)].text == busy)
+                EXPECT_EQ(now, contents[static_cast<size_t>(1 - p)]) << trial << ": the other one saved";
+        for (const std::string& cache : caches) EXPECT_EQ(CopiesBelow(cache), std::vector<std::string>{}) << trial;
+    }
+}
+
+// A save that another program's rewrite keeps waiting too long gives up
+// with the reason and leaves the file and the caches as they were.
+TEST_F(SharedFileInAReadOnlyFolder, ASaveWhileAnotherGoesOnGivesUpUntouched)
+{
+    Reset("alt\r\n");
+    const Descriptor other(open(file.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(flock(other.Get(), LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildOutcome outcome = RunInChild([&] { return SaveAs(0, "neu\r\n"); });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, CreateError(file, "Die Datei wird gerade von einem anderen Programm gespeichert"));
+    EXPECT_GE(waited, std::chrono::seconds(1)) << "it waited a moment first";
+    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    EXPECT_EQ(CopiesBelow(caches[0]), std::vector<std::string>{});
+
+    // Once the other one is through, the save goes ahead.
+    flock(other.Get(), LOCK_UN);
+    const ChildOutcome after = RunInChild([&] { return SaveAs(0, "neu\r\n"); });
+    ASSERT_TRUE(after.Finished()) << after.Describe();
+    EXPECT_EQ(after.text, "ok");
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+}
 
 // ---------------------------------------------------- left temporary files
 
