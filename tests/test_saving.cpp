@@ -517,6 +517,73 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "ThroughALink" : "Directly");
     });
 
+// ------------------------------------------- links in shared folders
+
+// Links in a folder, followed or not as the system follows them for an
+// ordinary open: in a sticky folder that anyone may write to (/tmp), a
+// link that belongs neither to the saver nor to the folder's owner may
+// have been planted there to make the saver overwrite a file of its own.
+struct LinkCase {
+    const char* name;
+    bool saverIsRoot;
+    uid_t linkOwner;      // kOrdinaryUser is the ordinary saver; 0 the folder's owner
+    mode_t folderMode;
+    bool followed;
+};
+
+constexpr uid_t kAnotherUser = 4242;
+
+class LinksInSharedFolders : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinksInSharedFolders, AreFollowedAsTheSystemFollowsThem)
+{
+    const LinkCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "needs the super-user to play three users";
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const uid_t saver = c.saverIsRoot ? 0 : kOrdinaryUser;
+    const std::string own = dir / "privat";
+    const std::string shared = dir / "geteilt";
+    const std::string target = own + "/eigen.tsrs";
+    const std::string link = shared + "/plan.tsrs";
+    fs::create_directory(own);
+    fs::create_directory(shared);
+    chmod(shared.c_str(), c.folderMode);
+    dir.Write("privat/eigen.tsrs", "geheim\r\n");
+    chmod(target.c_str(), 0600);
+    ASSERT_EQ(chown(own.c_str(), saver, saver), 0);
+    ASSERT_EQ(chown(target.c_str(), saver, saver), 0);
+    fs::create_symlink(target, link);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+    const ChildOutcome outcome = RunInChild([&] {
+        if (!c.saverIsRoot) BecomeOrdinaryUser();
+        try {
+            Save(link, "neu\r\n");
+            return std::string();
+        } catch (const EFCreateError& e) {
+            return e.Message.Utf8();
+        }
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, c.followed ? "" : CreateError(link, "Zugriff verweigert"));
+    EXPECT_EQ(TempDir::Read(target), c.followed ? "neu\r\n" : "geheim\r\n");
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+    EXPECT_EQ(fs::read_symlink(link), target);
+    EXPECT_EQ(EntriesOf(shared), std::vector<std::string>{"plan.tsrs"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, LinksInSharedFolders,
+    ::testing::Values(LinkCase{"AnothersLinkInAStickyFolderRoot", true, kAnotherUser, 01777, false},
+                      LinkCase{"AnothersLinkInAStickyFolderPlayer", false, kAnotherUser, 01777, false},
+                      LinkCase{"OwnLinkInAStickyFolder", false, kOrdinaryUser, 01777, true},
+                      LinkCase{"FolderOwnersLinkInAStickyFolder", false, 0, 01777, true},
+                      LinkCase{"AnothersLinkInAFolderNotSticky", false, kAnotherUser, 0777, true},
+                      LinkCase{"AnothersLinkInAStickyFolderOnlyTheOwnerWrites", true, kAnotherUser, 01755, true}),
+    [](const ::testing::TestParamInfo<LinkCase>& i) { return std::string(i.param.name); });
+
 // ------------------------------------------- owner, group and access list
 
 constexpr char kAccessList[] = "system.posix_acl_access";
