@@ -15,11 +15,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <vector>
 
 #include "ErrorCases.h"
+#include "KeptCopies.h"
 #include "KilledSaves.h"
+#include "SyscallFilters.h"
 #include "NamingFaults.h"
 #include "NewPlanMenu.h"
 #include "NoDisplayRun.h"
@@ -1270,6 +1273,75 @@ TEST_F(DesignerTest, LadenWithABadFileEndsTheDesignerWithoutAQuestion)
     EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
     EXPECT_FALSE(unsavedChanges);
     EXPECT_FALSE(frmMain->Visible()) << "the window closed without a further question";
+}
+
+// A plan that a rewrite in place by the planner cut between pages reads as
+// a layout; the designer names the planner's copy whenever it opens the
+// file: at its start as the error, and from "Laden" after reading it.
+TEST_F(DesignerTest, AFileCutBetweenPagesThatReadsNamesThePlannersCopy)
+{
+    const std::string oldPlan = TempDir::Read(Fixture("class2.tsrs"));
+    const std::string newPlan = WithReputationAndLimit(oldPlan, "16", "400");
+    constexpr size_t page = 1024;
+    chmod(dir_.Path().c_str(), 0755);
+    const std::string folder = dir_ / "nurlesen";
+    const std::string cache = dir_ / "cache";
+    const std::string file = folder + "/plan.tsrs";
+    std::filesystem::create_directory(cache);
+    std::filesystem::create_directory(folder);
+    GiveToOrdinaryUser(cache);
+    dir_.Write("nurlesen/plan.tsrs", oldPlan);
+    GiveToOrdinaryUser(file);
+    chmod(folder.c_str(), 0555);
+    const auto becomeThePlayer = [&] {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("TMPDIR", cache.c_str(), 1);
+    };
+    const ChildOutcome killed = RunInChild([&] {
+        becomeThePlayer();
+        static char planner[] = "planner";
+        program_invocation_short_name = planner;
+        KillAtTheCut();
+        WriteWholeFile(Path(file), newPlan);
+        return std::string("not killed");
+    });
+    if (killed.Skipped()) GTEST_SKIP() << killed.text;
+    ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    {
+        const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, oldPlan.data() + page, oldPlan.size() - page, page),
+                  static_cast<ssize_t>(oldPlan.size() - page));
+        close(fd);
+    }
+    const std::vector<std::string> copies = CopiesBelow(cache);
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
+
+    const ChildOutcome opened = RunInChild([&] {
+        becomeThePlayer();
+        std::string said;
+        delete frmMain;
+        Open(SampleDesignerFile(), {file});
+        try {
+            frmMain->tmStartupTimer(frmMain->tmStartup);
+            said = "read";
+        } catch (const Exception& e) {
+            said = e.Message.Utf8();
+        }
+        said += actPlan.planetType == 7 ? "|layout shown" : "|no layout";
+        UiScript::Reset();
+        unsavedChanges = false;
+        UiScript::PushFileName(Path(file));
+        frmMain->Laden1->Click();
+        for (const UiScript::Shown& shown : UiScript::Log())
+            if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
+        return said;
+    });
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    EXPECT_EQ(opened.text, note + "|layout shown|" + note);
 }
 
 TEST_F(DesignerTest, LadenOfAnotherVersionChangesNothing)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ErrorCases.h"
+#include "KeptCopies.h"
 #include "KilledSaves.h"
 #include "NamingFaults.h"
 #include "PlannerWindowFixture.h"
@@ -403,6 +404,112 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     frmMain->Laden1->Click();
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"OpenDialog", "ShowMessage"}));
     EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
+}
+
+// A plan that a rewrite in place by the designer cut between pages reads
+// as a plan that is neither the old nor the new one. The planner names the
+// designer's copy whenever it opens the file: from the menu after reading
+// it, from the command line as the error, and in the batch mode, which
+// makes no picture of it. Once a save of the file completes, the copy and
+// the message go.
+TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
+{
+    const std::string oldPlan = TempDir::Read(FixturePath("class2.tsrs"));
+    const std::string newPlan = WithReputationAndLimit(oldPlan, "16", "400");
+    constexpr size_t page = 1024;
+    ASSERT_EQ(newPlan.size(), oldPlan.size());
+    ASSERT_NE(newPlan.substr(page), oldPlan.substr(page));
+
+    chmod(dir_.Path().c_str(), 0755);
+    const std::string folder = dir_ / "nurlesen";
+    const std::string cache = dir_ / "cache";
+    const std::string file = folder + "/plan.tsrs";
+    fs::create_directory(cache);
+    fs::create_directory(folder);
+    GiveToOrdinaryUser(cache);
+    dir_.Write("nurlesen/plan.tsrs", oldPlan);
+    GiveToOrdinaryUser(file);
+    chmod(folder.c_str(), 0555);
+    const auto becomeThePlayer = [&] {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("TMPDIR", cache.c_str(), 1);
+    };
+
+    // The designer's rewrite, killed once the new plan is written whole;
+    // then the file's later pages are the old ones again.
+    const ChildOutcome killed = RunInChild([&] {
+        becomeThePlayer();
+        static char designer[] = "designer";
+        program_invocation_short_name = designer;
+        KillAtTheCut();
+        WriteWholeFile(FilePath::FromOsBytes(file), newPlan);
+        return std::string("not killed");
+    });
+    if (killed.Skipped()) GTEST_SKIP() << killed.text;
+    ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    {
+        const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, oldPlan.data() + page, oldPlan.size() - page, page),
+                  static_cast<ssize_t>(oldPlan.size() - page));
+        close(fd);
+    }
+    const std::vector<std::string> copies = CopiesBelow(cache);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
+    const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
+
+    // The child answers with what each way of opening said, each after a
+    // separator.
+    const auto open = [&] {
+        return RunInChild([&] {
+            becomeThePlayer();
+            std::string said;
+            try {
+                LoadColonyNamingCopy(LoadColony, FilePath::FromOsBytes(file));
+                said = "read";
+            } catch (const Exception& e) {
+                said = e.Message.Utf8();
+            }
+            unsavedChanges = false;
+            UiScript::Reset();
+            UiScript::PushFileName(FilePath::FromOsBytes(file));
+            frmMain->Laden1->Click();
+            said += "|" + std::to_string(internalReputation) + (frmMain->Visible() ? " open" : " closed");
+            for (const UiScript::Shown& shown : UiScript::Log())
+                if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
+            UiScript::Reset();
+            frmMain->tmStartup->SetEnabled(true);
+            SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"),
+                                                 FilePath::FromOsBytes(file)});
+            try {
+                frmMain->tmStartupTimer(frmMain->tmStartup);
+                said += "|batch went through";
+            } catch (const Exception& e) {
+                said += "|batch: " + e.Message.Utf8();
+            }
+            said += UiScript::Log().empty() ? "" : "|a box";
+            return said;
+        });
+    };
+    const ChildOutcome opened = open();
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    EXPECT_EQ(opened.text, note + "|16 open|" + note + "|batch: " + note);
+
+    // A save of the file that completes removes the copy; the file then
+    // opens without a word.
+    const ChildOutcome saved = RunInChild([&] {
+        becomeThePlayer();
+        WriteWholeFile(FilePath::FromOsBytes(file), newPlan);
+        return std::string("saved");
+    });
+    ASSERT_TRUE(saved.Finished()) << saved.Describe();
+    EXPECT_EQ(CopiesBelow(cache), std::vector<std::string>{});
+    const ChildOutcome reopened = open();
+    ASSERT_TRUE(reopened.Finished()) << reopened.Describe();
+    EXPECT_EQ(reopened.text, "read|16 open|batch went through|a box") << "the picture cannot go into the folder";
+    chmod(folder.c_str(), 0755);
 }
 
 // ---------------------------------------------------------------- "Alphabetische Sortierung"
