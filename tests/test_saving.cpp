@@ -42,6 +42,7 @@
 #include "TempDir.h"
 #include "platform/FileSteps.h"
 #include "platform/Forms.h"
+#include "platform/SavedCopies.h"
 #include "platform/SysUtils.h"
 #include "platform/WholeFile.h"
 
@@ -292,6 +293,101 @@ TEST_P(KillsKeepingTheFile, LeaveACopyOfTheLastWholeContent)
 
 INSTANTIATE_TEST_SUITE_P(Roads, KillsKeepingTheFile, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
                          [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
+
+// ------------------------------------------- a removed file's inode
+
+// An ext4 file system of its own on a loop device, where a removed file's
+// inode goes to the next new file.
+class LoopExt4 {
+public:
+    explicit LoopExt4(const TempDir& dir) : image_(dir / "ext4.img"), mountPoint_(dir / "ext4")
+    {
+        fs::create_directory(mountPoint_);
+        const int image = open(image_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const bool sized = image >= 0 && ftruncate(image, 16 << 20) == 0;
+        if (image >= 0) close(image);
+        mounted_ = sized && RunProgram({"mkfs.ext4", "-q", "-F", image_}) == 0 &&
+                   RunProgram({"mount", "-o", "loop", image_, mountPoint_}) == 0;
+    }
+    ~LoopExt4()
+    {
+        if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    const std::string& Path() const { return mountPoint_; }
+
+private:
+    std::string image_, mountPoint_;
+    bool mounted_ = false;
+};
+
+// A file whose rewrite in place was cut short is removed, and a new file of
+// the same name gets its inode: the new file is not told of the old one's
+// copy, and its own rewrite, cut short too, keeps a copy of its own.
+TEST(ReusedInode, ANewFileGetsACopyOfItsOwn)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    LoopExt4 ext4(dir);
+    if (!ext4.Mounted()) GTEST_SKIP() << "no loop-mounted ext4 here";
+    const std::string folder = ext4.Path() + "/nurlesen";
+    const std::string file = folder + "/k.tsr";
+    const std::string cache = dir / "cache";
+    fs::create_directory(cache);
+    fs::create_directory(folder);
+    GiveToOrdinaryUser(cache);
+    GiveToOrdinaryUser(folder);
+    const auto makeFile = [&](const std::string& bytes) {
+        chmod(folder.c_str(), 0755);
+        fs::remove(file);
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        fsync(fd);
+        close(fd);
+        GiveToOrdinaryUser(file);
+        chmod(folder.c_str(), 0555);
+        return StatOf(file).st_ino;
+    };
+    const auto asThePlayer = [&](const std::function<std::string()>& body) {
+        return RunInChild([&] {
+            BecomeOrdinaryUser();
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            setenv("TMPDIR", cache.c_str(), 1);
+            return body();
+        });
+    };
+    const auto cutShort = [&](const std::string& bytes) {
+        const ChildOutcome killed = asThePlayer([&] {
+            KillAtTheCut();
+            Save(file, bytes);
+            return std::string("not killed");
+        });
+        EXPECT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    };
+    const auto named = [&] {
+        const ChildOutcome outcome = asThePlayer([&] {
+            const std::optional<FilePath> copy = CopyOfInterruptedSave(FilePath::FromOsBytes(file));
+            return copy ? TempDir::Read(copy->OsBytes()) : std::string("none");
+        });
+        EXPECT_TRUE(outcome.Finished()) << outcome.Describe();
+        return outcome.text;
+    };
+
+    const std::string removed = "die alte Datei, die entfernt wird\r\n";
+    const ino_t inode = makeFile(removed);
+    cutShort("1\r\n");
+    ASSERT_EQ(named(), removed);
+
+    // Removed, and made anew until the new file has the old one's inode.
+    const std::string fresh = "die neue Datei auf demselben Knoten\r\n";
+    bool reused = false;
+    for (int attempt = 0; attempt < 5 && !reused; ++attempt) reused = makeFile(fresh) == inode;
+    if (!reused) GTEST_SKIP() << "the inode went to no new file";
+    EXPECT_EQ(named(), "none") << "the removed file's copy is not this file's";
+    cutShort("2\r\n");
+    EXPECT_EQ(named(), fresh);
+    chmod(folder.c_str(), 0755);
+}
 
 // ------------------------------------------- two rewrites of one file
 // Two players save one file in a folder that takes no new file (the file
