@@ -389,6 +389,74 @@ TEST(ReusedInode, ANewFileGetsACopyOfItsOwn)
     chmod(folder.c_str(), 0755);
 }
 
+// Copies of files that no longer exist go with a save once they are 30
+// days old; younger ones, and those of files still there, stay.
+TEST(CopiesOfLostFiles, GoAfterThirtyDays)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "nurlesen";
+    const std::string cache = dir / "cache";
+    fs::create_directory(folder);
+    fs::create_directory(cache);
+    GiveToOrdinaryUser(cache);
+    GiveToOrdinaryUser(dir / "");
+    struct Case {
+        const char* name;
+        bool removed;
+        int daysOld;
+        bool stays;
+    };
+    const std::vector<Case> cases{{"weg-alt.tsr", true, 31, false},
+                                  {"weg-jung.tsr", true, 29, true},
+                                  {"da-alt.tsr", false, 31, true}};
+    for (const Case& c : cases) {
+        dir.Write(std::string("nurlesen/") + c.name, "der alte Inhalt einer Datei\r\n");
+        GiveToOrdinaryUser(folder + "/" + c.name);
+    }
+    chmod(folder.c_str(), 0555);
+    const auto asThePlayer = [&](const std::function<std::string()>& body) {
+        return RunInChild([&] {
+            BecomeOrdinaryUser();
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            setenv("TMPDIR", cache.c_str(), 1);
+            return body();
+        });
+    };
+    for (const Case& c : cases) {
+        const ChildOutcome killed = asThePlayer([&] {
+            KillAtTheCut();
+            Save(folder + "/" + c.name, "neu\r\n");
+            return std::string("not killed");
+        });
+        if (killed.Skipped()) GTEST_SKIP() << killed.text;
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    }
+    chmod(folder.c_str(), 0755);
+    const auto copyOf = [&](const std::string& name) -> std::optional<std::string> {
+        for (const std::string& copy : CopiesBelow(cache))
+            if (fs::path(copy).filename() == name) return copy;
+        return std::nullopt;
+    };
+    for (const Case& c : cases) {
+        if (c.removed) fs::remove(folder + "/" + c.name);
+        const std::optional<std::string> copy = copyOf(c.name);
+        ASSERT_TRUE(copy) << c.name;
+        // The copy's own folder, two steps above it.
+        const fs::path copyFolder = fs::path(*copy).parent_path().parent_path();
+        const timespec when[2]{{time(nullptr) - c.daysOld * 24 * 3600, 0}, {time(nullptr) - c.daysOld * 24 * 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, copyFolder.c_str(), when, 0), 0);
+    }
+
+    const ChildOutcome saved = asThePlayer([&] {
+        Save(dir / "anders.tsr", "irgendein Plan\r\n");
+        return std::string("saved");
+    });
+    ASSERT_TRUE(saved.Finished()) << saved.Describe();
+    for (const Case& c : cases) EXPECT_EQ(copyOf(c.name).has_value(), c.stays) << c.name;
+    EXPECT_EQ(RecordsBelow(cache).size(), CopiesBelow(cache).size()) << "each record goes with its copy";
+}
+
 // ------------------------------------------- two rewrites of one file
 // Two players save one file in a folder that takes no new file (the file
 // is theirs, the folder is not), each with a cache folder of their own.
