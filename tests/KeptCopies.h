@@ -2,9 +2,19 @@
 // Where the tests find the copies that rewrites in place keep: in the
 // programs' shared folder under the cache folder, each copy in a folder of
 // its own beside the record of its save, which is no copy.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "ChildProcess.h"
+#include "SyscallFilters.h"
+#include "TempDir.h"
+#include "platform/WholeFile.h"
 
 // The shared folder's name under the cache folder.
 inline constexpr char kCopiesPlace[] = "orvalis";
@@ -29,12 +39,63 @@ inline std::vector<std::string> RecordsBelow(const std::string& folder)
     return records;
 }
 
-// A colony file that a rewrite in place cut between pages, as a lost power
-// supply leaves it: the first `page` bytes of the new content, then the
-// old content's rest, with the copy and record of that rewrite. `older` and
-// `newer` differ before and after `page` and have the same length, so the
-// file holds neither of them whole, and each reads as a plan.
-//
+// The ordinary user's file `plan.tsrs` holding `bytes` in a folder they may
+// not write, so that a save rewrites it in place, and their cache folder,
+// all in the test's folder.
+struct PlayersFileInAReadOnlyFolder {
+    PlayersFileInAReadOnlyFolder(const TempDir& dir, const std::string& bytes)
+        : folder(dir / "nurlesen"), cache(dir / "cache"), file(dir / "nurlesen/plan.tsrs")
+    {
+        chmod(dir.Path().c_str(), 0755);
+        std::filesystem::create_directory(cache);
+        std::filesystem::create_directory(folder);
+        GiveToOrdinaryUser(cache);
+        dir.Write("nurlesen/plan.tsrs", bytes);
+        GiveToOrdinaryUser(file);
+        chmod(folder.c_str(), 0555);
+    }
+    ~PlayersFileInAReadOnlyFolder() { chmod(folder.c_str(), 0755); }
+
+    // In a child: the ordinary user, with this cache folder.
+    void BecomeThePlayer() const
+    {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("TMPDIR", cache.c_str(), 1);
+    }
+
+    std::string folder, cache, file;
+};
+
+// Leaves the player's file, which holds `older`, as a rewrite in place of
+// `newer` by the program `program` cut between pages leaves it, as a lost
+// power supply does: the first `page` bytes of `newer`, then the rest of
+// `older`, with the copy and record of that rewrite. `older` and `newer`
+// have the same length and differ before and after `page`, so the file
+// holds neither of them whole. The killed save's outcome.
+inline ChildOutcome CutBetweenPages(const PlayersFileInAReadOnlyFolder& player, const std::string& older,
+                                    const std::string& newer, size_t page, const char* program)
+{
+    const ChildOutcome killed = RunInChild([&] {
+        player.BecomeThePlayer();
+        static std::string name;
+        name = program;
+        program_invocation_short_name = name.data();
+        KillAtTheCut();
+        WriteWholeFile(FilePath::FromOsBytes(player.file), newer);
+        return std::string("not killed");
+    });
+    if (!WIFSIGNALED(killed.status)) return killed;
+    // The new content is whole (the same length as the old one); its later
+    // pages did not reach the disk.
+    const int fd = open(player.file.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool torn = fd >= 0 && pwrite(fd, older.data() + page, older.size() - page, static_cast<off_t>(page)) ==
+                                     static_cast<ssize_t>(older.size() - page);
+    if (fd >= 0) close(fd);
+    if (!torn) throw std::runtime_error("cannot tear " + player.file);
+    return killed;
+}
+
 // The layout of a planet with 24 fields, whose reputation (line 2) and
 // population limit (line 516) differ between the two plans.
 inline std::string WithReputationAndLimit(std::string plan, const std::string& reputation, const std::string& limit)

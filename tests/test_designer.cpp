@@ -1283,38 +1283,12 @@ TEST_F(DesignerTest, AFileCutBetweenPagesThatReadsNamesThePlannersCopy)
     const std::string oldPlan = TempDir::Read(Fixture("class2.tsrs"));
     const std::string newPlan = WithReputationAndLimit(oldPlan, "16", "400");
     constexpr size_t page = 1024;
-    chmod(dir_.Path().c_str(), 0755);
-    const std::string folder = dir_ / "nurlesen";
-    const std::string cache = dir_ / "cache";
-    const std::string file = folder + "/plan.tsrs";
-    std::filesystem::create_directory(cache);
-    std::filesystem::create_directory(folder);
-    GiveToOrdinaryUser(cache);
-    dir_.Write("nurlesen/plan.tsrs", oldPlan);
-    GiveToOrdinaryUser(file);
-    chmod(folder.c_str(), 0555);
-    const auto becomeThePlayer = [&] {
-        BecomeOrdinaryUser();
-        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-        setenv("TMPDIR", cache.c_str(), 1);
-    };
-    const ChildOutcome killed = RunInChild([&] {
-        becomeThePlayer();
-        static char planner[] = "planner";
-        program_invocation_short_name = planner;
-        KillAtTheCut();
-        WriteWholeFile(Path(file), newPlan);
-        return std::string("not killed");
-    });
+    const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
+    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
+    const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
+    const ChildOutcome killed = CutBetweenPages(player, oldPlan, newPlan, page, "planner");
     if (killed.Skipped()) GTEST_SKIP() << killed.text;
     ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
-    {
-        const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(pwrite(fd, oldPlan.data() + page, oldPlan.size() - page, page),
-                  static_cast<ssize_t>(oldPlan.size() - page));
-        close(fd);
-    }
     const std::vector<std::string> copies = CopiesBelow(cache);
     ASSERT_EQ(copies.size(), 1u);
     const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";

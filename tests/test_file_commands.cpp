@@ -319,6 +319,25 @@ TEST_F(FileCommandsTest, OpenOfABadFileReportsAndCloses)
     }
 }
 
+// In a child: what opening `file` says from the command line (the error's
+// message, or "read") and then from the menu (each message after a "|").
+static std::string WhatOpeningSays(const std::string& file)
+{
+    std::string said = "read";
+    try {
+        LoadColonyNamingCopy(LoadColony, FilePath::FromOsBytes(file));
+    } catch (const Exception& e) {
+        said = e.Message.Utf8();
+    }
+    unsavedChanges = false;
+    UiScript::Reset();
+    UiScript::PushFileName(FilePath::FromOsBytes(file));
+    frmMain->Laden1->Click();
+    for (const UiScript::Shown& shown : UiScript::Log())
+        if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
+    return said;
+}
+
 // A save rewriting a plan in place (its folder takes no new file) killed
 // part-way leaves the file holding the start of the new plan, which fails
 // to read, and the old plan in the player's cache. Opening the file says
@@ -337,21 +356,9 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     ASSERT_GT(newPlan.size(), limit);
     ASSERT_NE(newPlan.size() - limit, oldPlan.size());
 
-    chmod(dir_.Path().c_str(), 0755);
-    const std::string folder = dir_ / "nurlesen";
-    const std::string cache = dir_ / "cache";
-    const std::string file = folder + "/plan.tsrs";
-    fs::create_directory(cache);
-    fs::create_directory(folder);
-    GiveToOrdinaryUser(cache);
-    dir_.Write("nurlesen/plan.tsrs", oldPlan);
-    GiveToOrdinaryUser(file);
-    chmod(folder.c_str(), 0555);
-    const auto becomeThePlayer = [&] {
-        BecomeOrdinaryUser();
-        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-        setenv("TMPDIR", cache.c_str(), 1);
-    };
+    const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
+    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
+    const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
 
     const ChildOutcome killed = RunInChild([&] {
         becomeThePlayer();
@@ -373,19 +380,7 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     // menu showed, each after a separator.
     const ChildOutcome opened = RunInChild([&] {
         becomeThePlayer();
-        std::string said;
-        try {
-            LoadColonyNamingCopy(LoadColony, FilePath::FromOsBytes(file));
-        } catch (const Exception& e) {
-            said = e.Message.Utf8();
-        }
-        unsavedChanges = false;
-        UiScript::Reset();
-        UiScript::PushFileName(FilePath::FromOsBytes(file));
-        frmMain->Laden1->Click();
-        for (const UiScript::Shown& shown : UiScript::Log())
-            if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
-        return said;
+        return WhatOpeningSays(file);
     });
     ASSERT_TRUE(opened.Finished()) << opened.Describe();
     const size_t menu = opened.text.find('|');
@@ -420,41 +415,14 @@ TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
     ASSERT_EQ(newPlan.size(), oldPlan.size());
     ASSERT_NE(newPlan.substr(page), oldPlan.substr(page));
 
-    chmod(dir_.Path().c_str(), 0755);
-    const std::string folder = dir_ / "nurlesen";
-    const std::string cache = dir_ / "cache";
-    const std::string file = folder + "/plan.tsrs";
-    fs::create_directory(cache);
-    fs::create_directory(folder);
-    GiveToOrdinaryUser(cache);
-    dir_.Write("nurlesen/plan.tsrs", oldPlan);
-    GiveToOrdinaryUser(file);
-    chmod(folder.c_str(), 0555);
-    const auto becomeThePlayer = [&] {
-        BecomeOrdinaryUser();
-        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-        setenv("TMPDIR", cache.c_str(), 1);
-    };
+    const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
+    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
+    const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
 
-    // The designer's rewrite, killed once the new plan is written whole;
-    // then the file's later pages are the old ones again.
-    const ChildOutcome killed = RunInChild([&] {
-        becomeThePlayer();
-        static char designer[] = "designer";
-        program_invocation_short_name = designer;
-        KillAtTheCut();
-        WriteWholeFile(FilePath::FromOsBytes(file), newPlan);
-        return std::string("not killed");
-    });
+    // The designer's rewrite, torn between its pages.
+    const ChildOutcome killed = CutBetweenPages(player, oldPlan, newPlan, page, "designer");
     if (killed.Skipped()) GTEST_SKIP() << killed.text;
     ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
-    {
-        const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(pwrite(fd, oldPlan.data() + page, oldPlan.size() - page, page),
-                  static_cast<ssize_t>(oldPlan.size() - page));
-        close(fd);
-    }
     const std::vector<std::string> copies = CopiesBelow(cache);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
@@ -465,20 +433,8 @@ TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
     const auto open = [&] {
         return RunInChild([&] {
             becomeThePlayer();
-            std::string said;
-            try {
-                LoadColonyNamingCopy(LoadColony, FilePath::FromOsBytes(file));
-                said = "read";
-            } catch (const Exception& e) {
-                said = e.Message.Utf8();
-            }
-            unsavedChanges = false;
-            UiScript::Reset();
-            UiScript::PushFileName(FilePath::FromOsBytes(file));
-            frmMain->Laden1->Click();
+            std::string said = WhatOpeningSays(file);
             said += "|" + std::to_string(internalReputation) + (frmMain->Visible() ? " open" : " closed");
-            for (const UiScript::Shown& shown : UiScript::Log())
-                if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
             UiScript::Reset();
             frmMain->tmStartup->SetEnabled(true);
             SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"),
@@ -495,7 +451,7 @@ TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
     };
     const ChildOutcome opened = open();
     ASSERT_TRUE(opened.Finished()) << opened.Describe();
-    EXPECT_EQ(opened.text, note + "|16 open|" + note + "|batch: " + note);
+    EXPECT_EQ(opened.text, note + "|" + note + "|16 open|batch: " + note);
 
     // A save of the file that completes removes the copy; the file then
     // opens without a word.
