@@ -534,9 +534,11 @@ TEST_F(SharedFileInAReadOnlyFolder, TwoSavesAtOnceLeaveOneWholeContent)
         }
         const std::string now = TempDir::Read(file);
         EXPECT_TRUE(now == contents[0] || now == contents[1]) << trial << ": neither content, " << now.size() << " bytes";
-        for (int p : {0, 1})
-            if (outcomes[static_cast<size_t>(p)].text == busy)
+        for (int p : {0, 1}) {
+            if (outcomes[static_cast<size_t>(p)].text == busy) {
                 EXPECT_EQ(now, contents[static_cast<size_t>(1 - p)]) << trial << ": the other one saved";
+            }
+        }
         for (const std::string& cache : caches) EXPECT_EQ(CopiesBelow(cache), std::vector<std::string>{}) << trial;
     }
 }
