@@ -1,7 +1,7 @@
 #pragma once
 // Where the tests find the copies that rewrites in place keep: in the
-// programs' shared folder under the cache folder, each copy in a folder of
-// its own beside the record of its save, which is no copy.
+// programs' shared folder under the cache folder, each copy in a folder
+// "Kopie" of its own beside the record of its save, "Eintrag".
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +25,8 @@ inline std::vector<std::string> CopiesBelow(const std::string& folder)
     std::vector<std::string> copies;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
-        if (entry.is_regular_file() && entry.path().filename() != "Eintrag") copies.push_back(entry.path().string());
+        if (entry.is_regular_file() && entry.path().parent_path().filename() == "Kopie")
+            copies.push_back(entry.path().string());
     return copies;
 }
 
