@@ -863,6 +863,52 @@ INSTANTIATE_TEST_SUITE_P(
                  0664, "u:2:r", true}),
     [](const ::testing::TestParamInfo<KeptCase>& i) { return std::string(i.param.name); });
 
+// A save drops the setuid and setgid bits, as any write to the file does,
+// on either road; a replacement leaves out the attributes that the
+// system's list says are not to be copied (/etc/xattr.conf: user.Beagle.*).
+class DroppedOnASave : public ::testing::TestWithParam<SaveRoad> {};
+
+TEST_P(DroppedOnASave, SetuidSetgidAndAttributesNotToCopy)
+{
+    const bool inPlace = GetParam() == SaveRoad::InPlace;
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "ordner", cache = dir / "cache", file = dir / "ordner/k.tsr";
+    fs::create_directory(folder);
+    fs::create_directory(cache);
+    GiveToOrdinaryUser(cache);
+    GiveToOrdinaryUser(folder);
+    dir.Write("ordner/k.tsr", "alt\r\n");
+    GiveToOrdinaryUser(file);
+    ASSERT_EQ(chmod(file.c_str(), 06775), 0);
+    const bool userAttributes = setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) == 0 &&
+                                setxattr(file.c_str(), "user.Beagle.Index", "1", 1, 0) == 0;
+    if (inPlace) chmod(folder.c_str(), 0555);
+    const ino_t inode = StatOf(file).st_ino;
+
+    const ChildOutcome outcome = RunInChild([&] {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        Save(file, "neu\r\n");
+        return std::string("saved");
+    });
+    chmod(folder.c_str(), 0755);
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+    EXPECT_EQ(StatOf(file).st_ino == inode, inPlace);
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0775u);
+    if (userAttributes) {
+        EXPECT_EQ(Attribute(file, kUserAttribute), std::optional<std::string>("Karte"));
+        if (!inPlace) {
+            EXPECT_EQ(Attribute(file, "user.Beagle.Index"), std::nullopt);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DroppedOnASave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
+
 }  // namespace
 
 int main(int argc, char** argv)
