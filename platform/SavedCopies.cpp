@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <mutex>
 #include <vector>
 
 #include "FileSteps.h"
@@ -220,6 +219,28 @@ std::optional<FileIdentity> IdentityAt(const std::string& path)
     return fd.Valid() ? IdentityOf(fd.Get()) : std::nullopt;
 }
 
+// Removes the copies and records of files that no longer exist, or whose
+// name now stands for another file, once they are 30 days old.
+void RemoveCopiesOfLostFiles()
+{
+    const time_t now = std::time(nullptr);
+    for (const std::string& place : Places()) {
+        if (!IsOwnFolder(place)) continue;
+        std::vector<std::string> lost;
+        ForEachFile(place, [&](int fd, const std::string& name) {
+            struct stat info {};
+            if (name.rfind(kCopyFolderPrefix, 0) != 0 || ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISDIR(info.st_mode) || now - info.st_mtime < kLostFileSeconds)
+                return true;
+            const std::optional<CopyRecord> record = ReadRecord(place + "/" + name);
+            const std::optional<FileIdentity> there = record ? IdentityAt(record->path) : std::nullopt;
+            if (!there || !(*there == record->identity)) lost.push_back(place + "/" + name);
+            return true;
+        });
+        for (const std::string& folder : lost) RemoveFolder(folder);
+    }
+}
+
 }  // namespace
 
 std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
@@ -251,34 +272,12 @@ void RemoveCopyOfCompletedSave(const std::string& path, const FileIdentity& iden
     }
 }
 
-void RemoveCopiesOfLostFiles()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const time_t now = std::time(nullptr);
-        for (const std::string& place : Places()) {
-            if (!IsOwnFolder(place)) continue;
-            std::vector<std::string> lost;
-            ForEachFile(place, [&](int fd, const std::string& name) {
-                struct stat info {};
-                if (name.rfind(kCopyFolderPrefix, 0) != 0 || ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                    !S_ISDIR(info.st_mode) || now - info.st_mtime < kLostFileSeconds)
-                    return true;
-                const std::optional<CopyRecord> record = ReadRecord(place + "/" + name);
-                const std::optional<FileIdentity> there = record ? IdentityAt(record->path) : std::nullopt;
-                if (!there || !(*there == record->identity)) lost.push_back(place + "/" + name);
-                return true;
-            });
-            for (const std::string& folder : lost) RemoveFolder(folder);
-        }
-    });
-}
-
 std::string SavedCopy::FirstPlace() { return Places().front(); }
 
 int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const std::string& name,
                     std::string_view before, std::string_view after)
 {
+    RemoveCopiesOfLostFiles();
     const std::vector<std::string> places = Places();
     const std::string folderName = CopyFolderName(identity);
     // A copy left by a rewrite of this very file that was cut short holds

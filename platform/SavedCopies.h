@@ -27,11 +27,6 @@ std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName);
 // its copy, if any, goes.
 void RemoveCopyOfCompletedSave(const std::string& path, const FileIdentity& identity);
 
-// Removes the copies and records of files that no longer exist (or whose
-// name now stands for another file) once they are 30 days old; does its
-// work once in a run of the program.
-void RemoveCopiesOfLostFiles();
-
 // A copy of a file's old content about to be rewritten where it lies.
 class SavedCopy {
 public:
@@ -42,7 +37,9 @@ public:
     // the save sets out to write `after`. The copy goes into the player's
     // cache folder or, where that cannot take it, into a folder of the
     // player's own among the system's temporary files. 0, or the error
-    // number with which the first of them failed.
+    // number with which the first of them failed. Copies and records of
+    // files that no longer exist (or whose name now stands for another
+    // file) go first, once they are 30 days old.
     int Make(const std::string& path, const FileIdentity& identity, const std::string& name, std::string_view before,
              std::string_view after);
 

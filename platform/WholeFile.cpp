@@ -247,7 +247,6 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
     const Descriptor folder(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.Valid()) fail(errno);
     RemoveLeftTemporaryFiles(folder.Get());
-    RemoveCopiesOfLostFiles();
     // Taken before the file is replaced: its copy, if any, goes once the
     // save is through.
     std::optional<FileIdentity> oldIdentity;

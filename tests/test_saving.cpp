@@ -389,8 +389,9 @@ TEST(ReusedInode, ANewFileGetsACopyOfItsOwn)
     chmod(folder.c_str(), 0755);
 }
 
-// Copies of files that no longer exist go with a save once they are 30
-// days old; younger ones, and those of files still there, stay.
+// Copies of files that no longer exist go with the next rewrite in place
+// once they are 30 days old; younger ones, and those of files still there,
+// stay.
 TEST(CopiesOfLostFiles, GoAfterThirtyDays)
 {
     TempDir dir;
@@ -400,7 +401,6 @@ TEST(CopiesOfLostFiles, GoAfterThirtyDays)
     fs::create_directory(folder);
     fs::create_directory(cache);
     GiveToOrdinaryUser(cache);
-    GiveToOrdinaryUser(dir / "");
     struct Case {
         const char* name;
         bool removed;
@@ -410,9 +410,9 @@ TEST(CopiesOfLostFiles, GoAfterThirtyDays)
     const std::vector<Case> cases{{"weg-alt.tsr", true, 31, false},
                                   {"weg-jung.tsr", true, 29, true},
                                   {"da-alt.tsr", false, 31, true}};
-    for (const Case& c : cases) {
-        dir.Write(std::string("nurlesen/") + c.name, "der alte Inhalt einer Datei\r\n");
-        GiveToOrdinaryUser(folder + "/" + c.name);
+    for (const std::string name : {"weg-alt.tsr", "weg-jung.tsr", "da-alt.tsr", "anders.tsr"}) {
+        dir.Write("nurlesen/" + name, "der alte Inhalt einer Datei\r\n");
+        GiveToOrdinaryUser(folder + "/" + name);
     }
     chmod(folder.c_str(), 0555);
     const auto asThePlayer = [&](const std::function<std::string()>& body) {
@@ -448,10 +448,12 @@ TEST(CopiesOfLostFiles, GoAfterThirtyDays)
         ASSERT_EQ(utimensat(AT_FDCWD, copyFolder.c_str(), when, 0), 0);
     }
 
+    chmod(folder.c_str(), 0555);
     const ChildOutcome saved = asThePlayer([&] {
-        Save(dir / "anders.tsr", "irgendein Plan\r\n");
+        Save(folder + "/anders.tsr", "irgendein Plan\r\n");
         return std::string("saved");
     });
+    chmod(folder.c_str(), 0755);
     ASSERT_TRUE(saved.Finished()) << saved.Describe();
     for (const Case& c : cases) EXPECT_EQ(copyOf(c.name).has_value(), c.stays) << c.name;
     EXPECT_EQ(RecordsBelow(cache).size(), CopiesBelow(cache).size()) << "each record goes with its copy";
