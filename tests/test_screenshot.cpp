@@ -324,6 +324,16 @@ TEST_F(ScreenshotTest, BatchModeFailureReportsAndStillCloses)
     EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"colony.tsrs"}) << "no temporary file is left";
 }
 
+// The super-user acting as `user` until it goes out of scope.
+struct EffectiveUser {
+    explicit EffectiveUser(uid_t user) : taken(setegid(user) == 0 && seteuid(user) == 0) {}
+    ~EffectiveUser()
+    {
+        if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+    }
+    bool taken;
+};
+
 // The picture's name in a sticky folder anyone may write to, where
 // another user planted a link of that name to a private file of the saver:
 // the link is not followed, the failure message shows, and the file stays
@@ -352,16 +362,20 @@ TEST_F(ScreenshotTest, BatchModeRefusesALinkAnotherUserPlanted)
         fs::create_symlink(secret, colony + ".jpeg");
         ASSERT_EQ(lchown((colony + ".jpeg").c_str(), kAnotherUser, kAnotherUser), 0);
 
-        const ChildOutcome outcome = RunInChild([&] {
-            if (!asRoot) BecomeOrdinaryUser();
+        // The ordinary user saves as its effective user, within this
+        // process: a forked copy of it would miss the threads that Qt's
+        // picture conversion waits for.
+        frmMain->Show();
+        UiScript::Reset();
+        frmMain->tmStartup->SetEnabled(true);
+        {
+            const EffectiveUser as(saver);
+            ASSERT_TRUE(as.taken) << "cannot become user " << saver;
             RunBatch(colony);
-            std::string said;
-            for (const UiScript::Shown& shown : UiScript::Log()) said += std::string(shown.kind) + ":" + shown.text.Utf8();
-            return said;
-        });
-        if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
-        ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
-        EXPECT_EQ(outcome.text, "ShowMessage:" + Failure(colony).Utf8()) << asRoot;
+        }
+        ASSERT_EQ(Kinds(), std::vector<std::string>{"ShowMessage"}) << asRoot;
+        EXPECT_EQ(UiScript::Log()[0].text, Failure(colony)) << asRoot;
+        EXPECT_FALSE(frmMain->Visible()) << asRoot;
         EXPECT_EQ(TempDir::Read(secret), "geheim\r\n") << asRoot;
         EXPECT_TRUE(fs::is_symlink(colony + ".jpeg")) << asRoot;
         EXPECT_EQ(fs::read_symlink(colony + ".jpeg"), secret) << asRoot;
