@@ -379,26 +379,26 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     // The child answers with the command line's message and the texts the
     // menu showed, each after a separator.
     const ChildOutcome opened = RunInChild([&] {
-    becomeThePlayer();
-    return WhatOpeningSays(file);
-});
-ASSERT_TRUE(opened.Finished()) << opened.Describe();
-const size_t menu = opened.text.find('|');
-ASSERT_NE(menu, std::string::npos) << opened.text;
-const std::string commandLine = opened.text.substr(0, menu);
-EXPECT_TRUE(commandLine.size() > note.size() + 1 && commandLine.ends_with("\n" + note)) << commandLine;
-EXPECT_EQ(commandLine.find("Das Speichern"), commandLine.size() - note.size()) << "the error's own message first";
-EXPECT_EQ(opened.text.substr(menu), "|Ungültige Datei!|" + note);
+        becomeThePlayer();
+        return WhatOpeningSays(file);
+    });
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    const size_t menu = opened.text.find('|');
+    ASSERT_NE(menu, std::string::npos) << opened.text;
+    const std::string commandLine = opened.text.substr(0, menu);
+    EXPECT_TRUE(commandLine.size() > note.size() + 1 && commandLine.ends_with("\n" + note)) << commandLine;
+    EXPECT_EQ(commandLine.find("Das Speichern"), commandLine.size() - note.size()) << "the error's own message first";
+    EXPECT_EQ(opened.text.substr(menu), "|Ungültige Datei!|" + note);
 
-// Without the copy, the messages are as they were.
-fs::remove_all(cache);
-frmMain->Show();
-UiScript::Reset();
-UiScript::PushFileName(FilePath::FromOsBytes(file));
-unsavedChanges = false;
-frmMain->Laden1->Click();
-EXPECT_EQ(Kinds(), (std::vector<std::string>{"OpenDialog", "ShowMessage"}));
-EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
+    // Without the copy, the messages are as they were.
+    fs::remove_all(cache);
+    frmMain->Show();
+    UiScript::Reset();
+    UiScript::PushFileName(FilePath::FromOsBytes(file));
+    unsavedChanges = false;
+    frmMain->Laden1->Click();
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"OpenDialog", "ShowMessage"}));
+    EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
 }
 
 // A plan that a rewrite in place by the designer cut between pages reads
@@ -409,24 +409,24 @@ EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
 // the message go.
 TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
 {
-const std::string oldPlan = TempDir::Read(FixturePath("class2.tsrs"));
-const std::string newPlan = WithReputationAndLimit(oldPlan, "16", "400");
-constexpr size_t page = 1024;
-ASSERT_EQ(newPlan.size(), oldPlan.size());
-ASSERT_NE(newPlan.substr(page), oldPlan.substr(page));
+    const std::string oldPlan = TempDir::Read(FixturePath("class2.tsrs"));
+    const std::string newPlan = WithReputationAndLimit(oldPlan, "16", "400");
+    constexpr size_t page = 1024;
+    ASSERT_EQ(newPlan.size(), oldPlan.size());
+    ASSERT_NE(newPlan.substr(page), oldPlan.substr(page));
 
-const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
-const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
-const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
+    const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
+    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
+    const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
 
-// The designer's rewrite, torn between its pages.
-const ChildOutcome killed = CutBetweenPages(player, oldPlan, newPlan, page, "designer");
-if (killed.Skipped()) GTEST_SKIP() << killed.text;
-ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
-const std::vector<std::string> copies = CopiesBelow(cache);
-ASSERT_EQ(copies.size(), 1u);
-EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
-const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
+    // The designer's rewrite, torn between its pages.
+    const ChildOutcome killed = CutBetweenPages(player, oldPlan, newPlan, page, "designer");
+    if (killed.Skipped()) GTEST_SKIP() << killed.text;
+    ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    const std::vector<std::string> copies = CopiesBelow(cache);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
+    const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
 
     // The child answers with what each way of opening said, each after a
     // separator.
