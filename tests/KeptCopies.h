@@ -68,15 +68,38 @@ struct PlayersFileInAReadOnlyFolder {
     std::string folder, cache, file;
 };
 
-// Leaves the player's file, which holds `older`, as a rewrite in place of
-// `newer` by the program `program` cut between pages leaves it, as a lost
-// power supply does: the first `page` bytes of `newer`, then the rest of
-// `older`, with the copy and record of that rewrite. `older` and `newer`
-// have the same length and differ before and after `page`, so the file
-// holds neither of them whole. The killed save's outcome.
-inline ChildOutcome CutBetweenPages(const PlayersFileInAReadOnlyFolder& player, const std::string& older,
-                                    const std::string& newer, size_t page, const char* program)
+// The layout of a planet with 24 fields, whose reputation (line 2) and
+// population limit (line 516) differ between the two plans.
+inline std::string WithReputationAndLimit(std::string plan, const std::string& reputation, const std::string& limit)
 {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < plan.size();) {
+        const size_t end = plan.find("\r\n", start);
+        lines.push_back(plan.substr(start, end - start));
+        start = end + 2;
+    }
+    lines.at(2) = reputation;
+    lines.at(516) = limit;
+    plan.clear();
+    for (const std::string& line : lines) plan += line + "\r\n";
+    return plan;
+}
+
+// Leaves the player's file, which holds the plan `older` (a planet with 24
+// fields), as a rewrite in place by the program `program` cut between
+// pages leaves it, as a lost power supply does: the first page of a newer
+// plan of the same length, then the rest of `older`, with the copy and
+// record of that rewrite. The two plans differ on both sides of the page's
+// end, so the file holds neither of them whole, yet reads as a plan with
+// the newer plan's reputation 16 and the older plan's population limit.
+// The killed save's outcome.
+inline ChildOutcome CutPlanBetweenPages(const PlayersFileInAReadOnlyFolder& player, const std::string& older,
+                                        const char* program)
+{
+    constexpr size_t page = 1024;
+    const std::string newer = WithReputationAndLimit(older, "16", "400");
+    if (newer.size() != older.size() || newer.substr(page) == older.substr(page))
+        throw std::runtime_error("no plans to tear");
     const ChildOutcome killed = RunInChild([&] {
         player.BecomeThePlayer();
         static std::string name;
@@ -97,19 +120,14 @@ inline ChildOutcome CutBetweenPages(const PlayersFileInAReadOnlyFolder& player, 
     return killed;
 }
 
-// The layout of a planet with 24 fields, whose reputation (line 2) and
-// population limit (line 516) differ between the two plans.
-inline std::string WithReputationAndLimit(std::string plan, const std::string& reputation, const std::string& limit)
+// The message that names the one copy below `cache`, which must hold
+// `content`; empty, with a test failure, when there is no such copy.
+inline std::string NoteNamingTheOnlyCopy(const std::string& cache, const std::string& content)
 {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < plan.size();) {
-        const size_t end = plan.find("\r\n", start);
-        lines.push_back(plan.substr(start, end - start));
-        start = end + 2;
+    const std::vector<std::string> copies = CopiesBelow(cache);
+    if (copies.size() != 1 || TempDir::Read(copies[0]) != content) {
+        ADD_FAILURE() << copies.size() << " copies below " << cache << ", not one of the old content";
+        return "";
     }
-    lines.at(2) = reputation;
-    lines.at(516) = limit;
-    plan.clear();
-    for (const std::string& line : lines) plan += line + "\r\n";
-    return plan;
+    return "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
 }

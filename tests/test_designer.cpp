@@ -1281,17 +1281,14 @@ TEST_F(DesignerTest, LadenWithABadFileEndsTheDesignerWithoutAQuestion)
 TEST_F(DesignerTest, AFileCutBetweenPagesThatReadsNamesThePlannersCopy)
 {
     const std::string oldPlan = TempDir::Read(Fixture("class2.tsrs"));
-    const std::string newPlan = WithReputationAndLimit(oldPlan, "16", "400");
-    constexpr size_t page = 1024;
     const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
-    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
+    const std::string& file = player.file;
     const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
-    const ChildOutcome killed = CutBetweenPages(player, oldPlan, newPlan, page, "planner");
+    const ChildOutcome killed = CutPlanBetweenPages(player, oldPlan, "planner");
     if (killed.Skipped()) GTEST_SKIP() << killed.text;
     ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
-    const std::vector<std::string> copies = CopiesBelow(cache);
-    ASSERT_EQ(copies.size(), 1u);
-    const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
+    const std::string note = NoteNamingTheOnlyCopy(player.cache, oldPlan);
+    ASSERT_NE(note, "");
 
     const ChildOutcome opened = RunInChild([&] {
         becomeThePlayer();
@@ -1313,7 +1310,6 @@ TEST_F(DesignerTest, AFileCutBetweenPagesThatReadsNamesThePlannersCopy)
             if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
         return said;
     });
-    chmod(folder.c_str(), 0755);
     ASSERT_TRUE(opened.Finished()) << opened.Describe();
     EXPECT_EQ(opened.text, note + "|layout shown|" + note);
 }

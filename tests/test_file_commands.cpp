@@ -371,10 +371,8 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     if (killed.Skipped()) GTEST_SKIP() << killed.text;
     ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGSYS) << killed.Describe();
     ASSERT_EQ(TempDir::Read(file), newPlan.substr(0, limit));
-    const std::vector<std::string> copies = CopiesBelow(cache);
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
-    const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
+    const std::string note = NoteNamingTheOnlyCopy(cache, oldPlan);
+    ASSERT_NE(note, "");
 
     // The child answers with the command line's message and the texts the
     // menu showed, each after a separator.
@@ -410,23 +408,14 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
 TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
 {
     const std::string oldPlan = TempDir::Read(FixturePath("class2.tsrs"));
-    const std::string newPlan = WithReputationAndLimit(oldPlan, "16", "400");
-    constexpr size_t page = 1024;
-    ASSERT_EQ(newPlan.size(), oldPlan.size());
-    ASSERT_NE(newPlan.substr(page), oldPlan.substr(page));
-
     const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
-    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
+    const std::string &cache = player.cache, &file = player.file;
     const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
-
-    // The designer's rewrite, torn between its pages.
-    const ChildOutcome killed = CutBetweenPages(player, oldPlan, newPlan, page, "designer");
+    const ChildOutcome killed = CutPlanBetweenPages(player, oldPlan, "designer");
     if (killed.Skipped()) GTEST_SKIP() << killed.text;
     ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
-    const std::vector<std::string> copies = CopiesBelow(cache);
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
-    const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
+    const std::string note = NoteNamingTheOnlyCopy(cache, oldPlan);
+    ASSERT_NE(note, "");
 
     // The child answers with what each way of opening said, each after a
     // separator.
@@ -454,7 +443,7 @@ TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
     // opens without a word.
     const ChildOutcome saved = RunInChild([&] {
         becomeThePlayer();
-        WriteWholeFile(FilePath::FromOsBytes(file), newPlan);
+        WriteWholeFile(FilePath::FromOsBytes(file), oldPlan);
         return std::string("saved");
     });
     ASSERT_TRUE(saved.Finished()) << saved.Describe();
@@ -467,7 +456,6 @@ TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
     });
     ASSERT_TRUE(reopened.Finished()) << reopened.Describe();
     EXPECT_EQ(reopened.text, "read");
-    chmod(folder.c_str(), 0755);
 }
 
 // ---------------------------------------------------------------- "Alphabetische Sortierung"
