@@ -11,6 +11,7 @@
 
 #include "UnicodeString.h"
 
+// The reason a rewrite gives while another program rewrites the same file.
 inline constexpr char kSavedByAnother[] = "Die Datei wird gerade von einem anderen Programm gespeichert";
 
 // Rewrites the existing file at `path` (no link), whose name in its folder

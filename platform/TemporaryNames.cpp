@@ -57,9 +57,8 @@ void RemoveLeftTemporaryFiles(int folder)
     // Once in a run for each folder: what a save of this run leaves it
     // removes itself, unless the program is killed, which ends the run. So
     // a save costs the same beside a hundred thousand files as in an empty
-    // folder.
-    // Known by its identity, so that a new folder on a removed one's inode
-    // is looked through too.
+    // folder. A folder is known by its identity, so that a new folder on a
+    // removed one's inode is looked through too.
     const std::optional<FileIdentity> self = IdentityOf(folder);
     if (!self) return;
     static std::mutex sweptLock;
