@@ -8,8 +8,9 @@
 namespace {
 
 // Where the old content of a file lies that a save rewriting it in place
-// left in part (a kill, a lost power supply): such a file fails to read,
-// and the copy is the way back to the plan it held.
+// left in part (a kill, a lost power supply): such a file may fail to
+// read, or read as a plan that is neither the old nor the new one, and the
+// copy is the way back to the plan it held.
 std::optional<UnicodeString> CopyNote(const FilePath& fileName)
 {
     const std::optional<FilePath> copy = CopyOfInterruptedSave(fileName);
@@ -28,6 +29,7 @@ void LoadColonyCommand(TForm* form, TOpenDialog* dialog, const std::function<boo
         if (!dialog->Execute()) return;
         chosen = true;
         loadColony(dialog->FileName);
+        if (const auto note = CopyNote(dialog->FileName)) ShowMessage(*note);
     } catch (...) {
         // The player gave up the plan knowingly before the file was chosen;
         // a file that cannot be read ends the program without a question.
@@ -59,4 +61,7 @@ void LoadColonyNamingCopy(ColonyFileAction loadColony, const FilePath& fileName)
         if (const auto note = CopyNote(fileName)) e.Message = Format("%s\n%s", {e.Message, *note});
         throw;
     }
+    // A file that reads but may be mixed is an error all the same: the
+    // batch mode makes no picture of it.
+    if (const auto note = CopyNote(fileName)) throw Exception(*note);
 }

@@ -15,14 +15,15 @@ using ColonyFileAction = void (*)(const FilePath& fileName);
 // Asks confirmDiscard, then the open dialog, then reads the file chosen.
 // Any error on the way shows "Ungültige Datei!" and closes `form` with
 // unsavedChanges cleared, so no question follows. A file that a save cut
-// short may have left in part is followed by a second message, saying
-// where its old content lies.
+// short may have left in part is told of by a message saying where its old
+// content lies: after "Ungültige Datei!", or after the file was read.
 void LoadColonyCommand(TForm* form, TOpenDialog* dialog, const std::function<bool()>& confirmDiscard,
                        ColonyFileAction loadColony, bool& unsavedChanges);
 
 // Reads the file named on the command line. An error leaves it as it
 // came, its message followed by a line saying where the file's old content
-// lies when a save cut short may have left the file in part.
+// lies when a save cut short may have left the file in part. Such a file
+// raises that line as an Exception even when it reads.
 void LoadColonyNamingCopy(ColonyFileAction loadColony, const FilePath& fileName);
 
 // The save dialog, then writes the file (".tsrs" appended unless the name

@@ -2,14 +2,40 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "FileSteps.h"
+#include "FollowedLinks.h"
 #include "SavedCopies.h"
 #include "SysUtils.h"
+#include "WholeFile.h"
+
+void (*testAfterRewrite)() = nullptr;
 
 namespace {
+
+// How long a save waits for another program's rewrite of the same file.
+constexpr auto kLockWait = std::chrono::seconds(2);
+
+// Takes the file for this rewrite alone, waiting a little for another
+// rewrite of it to end; false when that one goes on. A file system that
+// keeps no locks is rewritten without one, as before there were any.
+bool LockForRewrite(int fd)
+{
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 // Writes `bytes` over the file from its start, cuts it to their length and
 // waits until they are on the disk. Not truncated first: until the write
@@ -33,22 +59,27 @@ std::optional<UnicodeString> RewriteInPlace(const std::string& path, const std::
     // One descriptor, opened without waiting (a named pipe without a writer
     // would block the window), reads the old content and writes the new:
     // only a regular file whose old content could be read is written to,
-    // and only the very file that was read.
+    // and only the very file that was read. Its lock, held from before the
+    // copy until the file is cut to its new length, keeps two saves of the
+    // file from writing into each other; the lock goes with the descriptor,
+    // also when the program is killed.
     std::string before;
     UnicodeString unreadable;
     const Descriptor file(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.Valid() && !LockForRewrite(file.Get())) return UnicodeString(kSavedByAnother);
     if (!ReadOpenedFile(file.Get(), before, unreadable))
         return Format("%s. Der alte Inhalt lässt sich nicht sichern: %s", {refused, unreadable});
-    struct stat wasRead {};
-    if (::fstat(file.Get(), &wasRead) != 0) return SysErrorMessage(errno);
+    const std::optional<FileIdentity> identity = IdentityOf(file.Get());
+    if (!identity) return SysErrorMessage(errno);
 
     SavedCopy copy;
-    if (const int err = copy.Make(wasRead.st_dev, wasRead.st_ino, name, before))
+    if (const int err = copy.Make(AbsolutePath(path), *identity, name, before, bytes))
         return Format("%s. Der alte Inhalt lässt sich nicht in %s sichern: %s",
                       {refused, FilePath::FromOsBytes(SavedCopy::FirstPlace()), SysErrorMessage(err)});
 
     const int err = Overwrite(file.Get(), bytes);
     if (err == 0) {
+        if (testAfterRewrite) testAfterRewrite();
         copy.Remove();
         return std::nullopt;
     }

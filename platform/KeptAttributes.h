@@ -16,5 +16,10 @@
 // old one, and must not take its place.
 //
 // Extended attributes other than the access list are kept where the file
-// system and the saver's rights allow it; a refused one is passed over.
+// system and the saver's rights allow it and the system's list of
+// attributes not to copy (/etc/xattr.conf) does not name them; a refused
+// one is passed over. An NFSv4 access list that cannot be copied counts as
+// one that cannot be kept. The setuid and setgid bits are not kept: a save
+// drops them, as any write to the file does. A sticky bit on a file is
+// dropped too.
 int KeepAttributes(int fd, const std::string& oldPath, const struct stat& old);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,12 +11,23 @@
 #include <vector>
 
 #include "FileSteps.h"
+#include "FollowedLinks.h"
 
 namespace {
 
-// The player's cache folder for this program: $XDG_CACHE_HOME, or .cache
-// in the home folder, followed by the program's name; empty when the
-// player has no home folder.
+// The folder of both programs' copies: a copy the designer made is named
+// when the planner opens the file, and the other way round.
+constexpr char kPlaceName[] = "orvalis";
+// In each copy's folder: the record, and the folder holding the copy under
+// the file's own name (which may be any name, the record's too).
+constexpr char kRecordName[] = "Eintrag";
+constexpr char kCopyFolderName[] = "Kopie";
+constexpr char kCopyFolderPrefix[] = "Sicherung-";
+// How long the copy of a file that no longer exists is kept.
+constexpr time_t kLostFileSeconds = 30 * 24 * 60 * 60;
+
+// The player's cache folder for copies: $XDG_CACHE_HOME, or .cache in the
+// home folder; empty when the player has no home folder.
 std::string CacheFolder()
 {
     std::string base;
@@ -30,7 +42,7 @@ std::string CacheFolder()
     } else {
         return "";
     }
-    return base + "/" + program_invocation_short_name;
+    return base + "/" + kPlaceName;
 }
 
 // A folder of the player's own among the system's temporary files, for a
@@ -41,7 +53,7 @@ std::string TemporaryFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
     const std::string base = tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
-    return base + "/" + program_invocation_short_name + "-" + std::to_string(::geteuid());
+    return base + "/" + kPlaceName + "-" + std::to_string(::geteuid());
 }
 
 // Where copies go, in the order they are tried.
@@ -72,12 +84,6 @@ int MakeOwnFolder(const std::string& folder)
     return IsOwnFolder(folder) ? 0 : EEXIST;
 }
 
-// The folder that holds the copy of one file, and the folder in which the
-// next copy is put together.
-std::string CopyFolder(const std::string& place, dev_t device, ino_t inode)
-{
-    return place + "/Sicherung-" + std::to_string(device) + "-" + std::to_string(inode);
-}
 std::string NextCopyFolder(const std::string& copyFolder) { return copyFolder + ".neu"; }
 
 // Calls `visit` with each name in the folder, which is the player's own;
@@ -88,20 +94,31 @@ void ForEachFile(const std::string& folder, Visit visit)
     ForEachEntry(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), visit);
 }
 
-// Removes a copy folder with the files in it.
+// Removes a copy's folder with what it holds, the record first: a kill
+// meanwhile leaves a copy without a record, which is taken for no file's.
 void RemoveFolder(const std::string& folder)
 {
-    ForEachFile(folder, [](int fd, const std::string& name) {
-        ::unlinkat(fd, name.c_str(), 0);
+    ::unlink((folder + "/" + kRecordName).c_str());
+    std::vector<std::string> inside;
+    ForEachFile(folder, [&](int fd, const std::string& name) {
+        if (::unlinkat(fd, name.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM)) inside.push_back(name);
         return true;
     });
+    for (const std::string& name : inside) {
+        const std::string below = folder + "/" + name;
+        ForEachFile(below, [](int fd, const std::string& file) {
+            ::unlinkat(fd, file.c_str(), 0);
+            return true;
+        });
+        ::rmdir(below.c_str());
+    }
     ::rmdir(folder.c_str());
 }
 
-// Writes the copy into a new file in `folder` under `name`; 0, or the error
-// number. Where the file system allows it the copy has no name until it is
-// on the disk, so that a kill meanwhile leaves nothing of it.
-int WriteCopy(const std::string& folder, const std::string& name, std::string_view bytes)
+// Writes a new file `folder`/`name` holding `bytes`; 0, or the error
+// number. Where the file system allows it the file has no name until it
+// is on the disk, so that a kill meanwhile leaves nothing of it.
+int WriteNewFile(const std::string& folder, const std::string& name, std::string_view bytes)
 {
     const std::string path = folder + "/" + name;
     if (const Descriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); unnamed.Valid()) {
@@ -109,25 +126,69 @@ int WriteCopy(const std::string& folder, const std::string& name, std::string_vi
         if (const int err = SyncFile(unnamed.Get())) return err;
         if (LinkFile(unnamed.Get(), SelfPath(unnamed.Get()).c_str(), AT_FDCWD, path.c_str()) == 0) return 0;
     }
-    // No unnamed file here, or no way to name it: the copy is written under
-    // its name.
+    // No unnamed file here, or no way to name it: written under its name.
     const Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
     if (!fd.Valid()) return errno;
     if (const int err = WriteAll(fd.Get(), bytes)) return err;
     return SyncFile(fd.Get());
 }
 
-// Puts the copy into `place`, in place of the file's copy there, if any;
-// 0, or the error number. The earlier copy goes only once the new one is
-// complete, so a failure keeps it.
-int MakeIn(const std::string& place, const std::string& copyFolder, const std::string& name, std::string_view bytes)
+std::optional<std::string> ReadOwnFile(const std::string& path)
+{
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    std::string bytes;
+    UnicodeString reason;
+    if (!ReadOpenedFile(fd.Get(), bytes, reason)) return std::nullopt;
+    return bytes;
+}
+
+std::optional<CopyRecord> ReadRecord(const std::string& copyFolder)
+{
+    const std::optional<std::string> text = ReadOwnFile(copyFolder + "/" + kRecordName);
+    return text ? ParseRecord(*text) : std::nullopt;
+}
+
+// The copy in a copy's folder, if there is one.
+std::optional<std::string> CopyIn(const std::string& copyFolder)
+{
+    const std::string folder = copyFolder + "/" + kCopyFolderName;
+    std::optional<std::string> copy;
+    ForEachFile(folder, [&](int fd, const std::string& name) {
+        struct stat entry {};
+        if (::fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return true;
+        copy = folder + "/" + name;
+        return false;
+    });
+    return copy;
+}
+
+// The copy that a rewrite of this file cut short left, if any.
+std::optional<std::string> CutCopy(const std::string& place, const std::string& path, const FileIdentity& identity,
+                                   std::string_view bytes)
+{
+    if (!IsOwnFolder(place)) return std::nullopt;
+    const std::string folder = place + "/" + CopyFolderName(identity);
+    const std::optional<CopyRecord> record = ReadRecord(folder);
+    if (!record || StateOf(*record, path, identity, bytes) != RecordedState::Cut) return std::nullopt;
+    return CopyIn(folder);
+}
+
+// Puts the copy and its record into `place`, in place of the file's copy
+// there, if any; 0, or the error number. The earlier copy goes only once
+// the new one is complete, so a failure keeps it.
+int MakeIn(const std::string& place, const std::string& copyFolder, const std::string& name, std::string_view bytes,
+           const CopyRecord& record)
 {
     if (const int err = MakeOwnFolder(place)) return err;
     const std::string next = NextCopyFolder(copyFolder);
+    const std::string copies = next + "/" + kCopyFolderName;
     RemoveFolder(next);
     if (::mkdir(next.c_str(), 0700) != 0) return errno;
-    int err = WriteCopy(next, name, bytes);
+    int err = ::mkdir(copies.c_str(), 0700) == 0 ? 0 : errno;
+    if (err == 0) err = WriteNewFile(copies, name, bytes);
+    if (err == 0) err = WriteNewFile(next, kRecordName, Serialize(record));
     if (err == 0) {
+        SyncFolder(copies);
         SyncFolder(next);
         RemoveFolder(copyFolder);
         if (::rename(next.c_str(), copyFolder.c_str()) != 0) err = errno;
@@ -140,74 +201,114 @@ int MakeIn(const std::string& place, const std::string& copyFolder, const std::s
     return 0;
 }
 
-// Removes the file's copy from `place`, with a copy being put together.
-void RemoveCopyIn(const std::string& place, dev_t device, ino_t inode)
+// Replaces the record in a copy's folder; 0, or the error number.
+int Rerecord(const std::string& copyFolder, const CopyRecord& record)
 {
-    if (!IsOwnFolder(place)) return;
-    const std::string folder = CopyFolder(place, device, inode);
-    RemoveFolder(folder);
-    RemoveFolder(NextCopyFolder(folder));
+    const std::string next = std::string(kRecordName) + ".neu";
+    ::unlink((copyFolder + "/" + next).c_str());
+    if (const int err = WriteNewFile(copyFolder, next, Serialize(record))) return err;
+    if (::rename((copyFolder + "/" + next).c_str(), (copyFolder + "/" + kRecordName).c_str()) != 0) return errno;
+    SyncFolder(copyFolder);
+    return 0;
 }
 
-// The copy kept for the file with this device and inode, if any.
-std::optional<std::string> KeptCopy(dev_t device, ino_t inode)
+// The identity of the file at `path` (no link), if it exists.
+std::optional<FileIdentity> IdentityAt(const std::string& path)
 {
+    const Descriptor fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    return fd.Valid() ? IdentityOf(fd.Get()) : std::nullopt;
+}
+
+// Removes the copies and records of files that no longer exist, or whose
+// name now stands for another file, once they are 30 days old.
+void RemoveCopiesOfLostFiles()
+{
+    const time_t now = std::time(nullptr);
     for (const std::string& place : Places()) {
         if (!IsOwnFolder(place)) continue;
-        const std::string folder = CopyFolder(place, device, inode);
-        std::optional<std::string> copy;
-        ForEachFile(folder, [&](int fd, const std::string& name) {
-            struct stat entry {};
-            if (::fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)) return true;
-            copy = folder + "/" + name;
-            return false;
+        std::vector<std::string> lost;
+        ForEachFile(place, [&](int fd, const std::string& name) {
+            struct stat info {};
+            if (name.rfind(kCopyFolderPrefix, 0) != 0 || ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISDIR(info.st_mode) || now - info.st_mtime < kLostFileSeconds)
+                return true;
+            const std::optional<CopyRecord> record = ReadRecord(place + "/" + name);
+            const std::optional<FileIdentity> there = record ? IdentityAt(record->path) : std::nullopt;
+            if (!there || !(*there == record->identity)) lost.push_back(place + "/" + name);
+            return true;
         });
-        if (copy) return copy;
+        for (const std::string& folder : lost) RemoveFolder(folder);
     }
-    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
 {
-    struct stat info {};
-    if (::stat(fileName.OsBytes().c_str(), &info) != 0) return std::nullopt;
-    if (const std::optional<std::string> copy = KeptCopy(info.st_dev, info.st_ino)) return FilePath::FromOsBytes(*copy);
+    std::string target = fileName.OsBytes();
+    if (FollowLinks(target) != 0) return std::nullopt;
+    const Descriptor file(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    std::string bytes;
+    UnicodeString unreadable;
+    if (!ReadOpenedFile(file.Get(), bytes, unreadable)) return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOf(file.Get());
+    if (!identity) return std::nullopt;
+    const std::string path = AbsolutePath(target);
+    for (const std::string& place : Places())
+        if (const std::optional<std::string> copy = CutCopy(place, path, *identity, bytes))
+            return FilePath::FromOsBytes(*copy);
     return std::nullopt;
 }
 
-void RemoveCopyOfInterruptedSave(dev_t device, ino_t inode)
+void RemoveCopyOfCompletedSave(const std::string& path, const FileIdentity& identity)
 {
-    for (const std::string& place : Places()) RemoveCopyIn(place, device, inode);
+    for (const std::string& place : Places()) {
+        if (!IsOwnFolder(place)) continue;
+        const std::string folder = place + "/" + CopyFolderName(identity);
+        RemoveFolder(NextCopyFolder(folder));
+        const std::optional<CopyRecord> record = ReadRecord(folder);
+        // Without a record the folder holds a copy of no file known.
+        if (!record || (record->path == path && record->identity == identity)) RemoveFolder(folder);
+    }
 }
 
 std::string SavedCopy::FirstPlace() { return Places().front(); }
 
-int SavedCopy::Make(dev_t device, ino_t inode, const std::string& name, std::string_view bytes)
+int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const std::string& name,
+                    std::string_view before, std::string_view after)
 {
+    RemoveCopiesOfLostFiles();
     const std::vector<std::string> places = Places();
-    // A copy left by a rewrite that was cut short holds the last content
-    // the file is known to have had whole; the file itself may now be the
-    // new content in part followed by the old one's tail. That copy stays.
-    if (const std::optional<std::string> kept = KeptCopy(device, inode)) {
-        device_ = device;
-        inode_ = inode;
+    const std::string folderName = CopyFolderName(identity);
+    // A copy left by a rewrite of this very file that was cut short holds
+    // the last content the file is known to have had whole; the file itself
+    // may now be the new content in part followed by the old one's tail.
+    // That copy stays, and its record notes what this save writes.
+    for (const std::string& place : places) {
+        const std::optional<std::string> kept = CutCopy(place, path, identity, before);
+        if (!kept) continue;
+        CopyRecord record = *ReadRecord(place + "/" + folderName);
+        record.after = MarkOf(after);
+        if (const int err = Rerecord(place + "/" + folderName, record)) return err;
+        identity_ = identity;
         path_ = *kept;
         keptFromBefore_ = true;
         return 0;
     }
+    const CopyRecord record{path, identity, MarkOf(before), MarkOf(after)};
     int firstError = 0;
     for (const std::string& place : places) {
-        const std::string folder = CopyFolder(place, device, inode);
-        const int err = MakeIn(place, folder, name, bytes);
+        const std::string folder = place + "/" + folderName;
+        const int err = MakeIn(place, folder, name, before, record);
         if (err == 0) {
-            device_ = device;
-            inode_ = inode;
-            path_ = folder + "/" + name;
+            identity_ = identity;
+            path_ = folder + "/" + kCopyFolderName + "/" + name;
             // A copy of an earlier save elsewhere is older than this one.
-            for (const std::string& other : places)
-                if (other != place) RemoveCopyIn(other, device, inode);
+            for (const std::string& other : places) {
+                if (other == place || !IsOwnFolder(other)) continue;
+                RemoveFolder(other + "/" + folderName);
+                RemoveFolder(NextCopyFolder(other + "/" + folderName));
+            }
             return 0;
         }
         if (firstError == 0) firstError = err;
@@ -218,6 +319,11 @@ int SavedCopy::Make(dev_t device, ino_t inode, const std::string& name, std::str
 void SavedCopy::Remove()
 {
     if (path_.empty()) return;
-    RemoveCopyOfInterruptedSave(device_, inode_);
+    for (const std::string& place : Places()) {
+        if (!IsOwnFolder(place)) continue;
+        const std::string folder = place + "/" + CopyFolderName(identity_);
+        RemoveFolder(folder);
+        RemoveFolder(NextCopyFolder(folder));
+    }
     path_.clear();
 }

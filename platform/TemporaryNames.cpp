@@ -8,8 +8,12 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <random>
+#include <set>
+#include <tuple>
 
+#include "CopyRecords.h"
 #include "FileSteps.h"
 
 namespace {
@@ -50,6 +54,19 @@ std::string TemporaryName()
 
 void RemoveLeftTemporaryFiles(int folder)
 {
+    // Once in a run for each folder: what a save of this run leaves it
+    // removes itself, unless the program is killed, which ends the run. So
+    // a save costs the same beside a hundred thousand files as in an empty
+    // folder. A folder is known by its identity, so that a new folder on a
+    // removed one's inode is looked through too.
+    const std::optional<FileIdentity> self = IdentityOf(folder);
+    if (!self) return;
+    static std::mutex sweptLock;
+    static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
+    {
+        const std::lock_guard<std::mutex> lock(sweptLock);
+        if (!swept.emplace(self->device, self->inode, self->handle).second) return;
+    }
     const time_t now = std::time(nullptr);
     ForEachEntry(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&](int, const std::string& name) {
         struct stat info {};

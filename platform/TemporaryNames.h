@@ -13,5 +13,6 @@ std::string TemporaryName();
 // save of this user left behind (the program was killed where the file
 // system keeps no unnamed files, or the naming step was killed) and whose
 // content has not changed for a minute, so that no save still at work
-// loses its file. A folder that cannot be read is passed over.
+// loses its file. A folder that cannot be read is passed over. Each
+// folder is looked through once in a run of the program.
 void RemoveLeftTemporaryFiles(int folder);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "FileSteps.h"
+#include "FollowedLinks.h"
 #include "InPlaceSave.h"
 #include "KeptAttributes.h"
 #include "SavedCopies.h"
@@ -25,37 +26,6 @@ namespace {
 // The name the naming process goes by: not the program's, so that a kill
 // of every process of the program's name leaves it to finish.
 constexpr char kNamingProcessName[] = "datei-ersetzen";
-
-// The folder part of a path, with its trailing "/" ("./" when there is
-// none), and the name in it.
-struct PathParts {
-    std::string folder, name;
-};
-
-PathParts Split(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {"./", path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-// Follows symbolic links from `path` to the name they finally lead to,
-// which need not exist yet: a save replaces the file a link points to, not
-// the link. 0, or the error number.
-int FollowLinks(std::string& path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        std::string target(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        // Not a link (or nothing there yet): the name itself. Any other
-        // failure shows again, with its reason, when the name is used.
-        if (n < 0) return 0;
-        if (static_cast<size_t>(n) == target.size()) return ENAMETOOLONG;
-        target.resize(static_cast<size_t>(n));
-        path = target[0] == '/' ? target : Split(path).folder + target;
-    }
-    return ELOOP;
-}
 
 // The unnamed file cannot be given a name here: there is no /proc to reach
 // it through and the kernel links the descriptor itself only for the
@@ -263,7 +233,7 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
 
     std::string target = fileName.OsBytes();
     if (const int err = FollowLinks(target)) fail(err);
-    const PathParts parts = Split(target);
+    const PathParts parts = SplitPath(target);
     if (parts.name.empty()) fail(target.empty() ? ENOENT : EISDIR);
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -277,6 +247,13 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
     const Descriptor folder(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.Valid()) fail(errno);
     RemoveLeftTemporaryFiles(folder.Get());
+    // Taken before the file is replaced: its copy, if any, goes once the
+    // save is through.
+    std::optional<FileIdentity> oldIdentity;
+    if (replacing) {
+        const Descriptor oldFile(::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (oldFile.Valid()) oldIdentity = IdentityOf(oldFile.Get());
+    }
     // Made with at most the old file's permissions, a replacement never
     // gives more access than the old file, even for a moment.
     const mode_t mode = replacing ? old.st_mode & 0777 : 0666;
@@ -312,5 +289,5 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
     SyncFolder(parts.folder);
     // A copy that a rewrite of the old file cut short kept is not needed
     // any more.
-    if (replacing) RemoveCopyOfInterruptedSave(old.st_dev, old.st_ino);
+    if (oldIdentity) RemoveCopyOfCompletedSave(AbsolutePath(target), *oldIdentity);
 }

@@ -32,17 +32,22 @@ std::string ReadWholeFile(const FilePath& fileName);
 // system's reason when the file cannot be created or written; the file that
 // was there then stays as it was. It returns only once the new content
 // stands under the file's name. A link is followed to the file it points
-// to, which is replaced; a named pipe, a socket, a device or a folder
-// there is refused untouched. The name is taken as the system's bytes,
-// whatever they spell. The replacement keeps the old file's owner, group,
-// permissions, access list and other extended attributes. Where the folder
+// to, which is replaced, as the system follows links for an ordinary open:
+// a link in a sticky folder that anyone may write to, owned neither by the
+// saver nor by the folder's owner, is refused ("Zugriff verweigert"). A
+// named pipe, a socket, a device or a folder there is refused untouched.
+// The name is taken as the system's bytes, whatever they spell. The
+// replacement keeps the old file's owner, group, permissions, access list
+// and other extended attributes, but not its setuid and setgid bits, which
+// a save drops as any write to the file does. Where the folder
 // takes no new file, or a new one could not keep the owner, the group, the
 // access list or the permissions, but the file itself is writable, the
 // file is rewritten in place, but only once a copy of its old content lies
 // in a folder of the player's cache folder (a file that cannot be
-// copied is not touched). Should the write fail, the old content is put
-// back; should that fail too (the one failure after which the file may not
-// be as it was), the reason says where the copy lies.
+// copied is not touched), and only while no other program rewrites it.
+// Should the write fail, the old content is put back; should that fail too
+// (the one failure after which the file may not be as it was), the reason
+// says where the copy lies.
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes);
 
 // For tests: when set, called between the naming of a complete replacement
@@ -50,3 +55,7 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes);
 // process, where one runs); an error number it returns is taken for the
 // rename's.
 extern int (*testBeforeRename)();
+
+// For tests: when set, called in a rewrite in place once the new content is
+// on the disk and before the copy of the old content goes.
+extern void (*testAfterRewrite)();

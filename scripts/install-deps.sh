@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   openbox x11-utils
-  bindfs fuse3 acl
+  bindfs fuse3 acl libattr1-dev libacl1-dev e2fsprogs mount
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   "$@"
 )

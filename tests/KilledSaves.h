@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "KeptCopies.h"
 #include "TempDir.h"
 #include "platform/WholeFile.h"
 
@@ -40,6 +42,12 @@ enum class KillReach { Program, Group };
 enum class SaveRoad { Replace, InPlace };
 
 inline const char* NameOf(SaveRoad road) { return road == SaveRoad::Replace ? "Replace" : "InPlace"; }
+
+// Whether each round starts afresh from the first content with no copy, or
+// goes on with the file and the copies the kill before left, as a player
+// goes on after a kill. Where the file is kept, the kills fall anywhere
+// from the start of a round on, the first save included.
+enum class FileBetweenRounds { Reset, Kept };
 
 struct KilledSavesResult {
     std::vector<std::string> faults;  // one line for each kill that lost something
@@ -72,11 +80,14 @@ inline bool NextTick(int fd, char& tick)
 // folder, which is the file's folder) through the program's save routine;
 // it runs in the child, as the ordinary user when the test runs as root,
 // with XDG_CACHE_HOME pointing into the test's own folder, in a process
-// group of its own.
+// group of its own. Where the file is kept between rounds, a copy must
+// hold the last content the file had whole: the one before the save that
+// was killed.
 inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::string& name,
                                                   const std::array<std::string, 2>& contents,
                                                   const std::function<void(const std::string&, int)>& save,
-                                                  int kills = 30, KillReach reach = KillReach::Program)
+                                                  int kills = 30, KillReach reach = KillReach::Program,
+                                                  FileBetweenRounds between = FileBetweenRounds::Reset)
 {
     namespace fs = std::filesystem;
     KilledSavesResult result;
@@ -91,13 +102,21 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
     GiveToOrdinaryUser(folder);
 
     std::mt19937 random(std::random_device{}());
+    const bool kept = between == FileBetweenRounds::Kept;
+    int firstSave = 1;         // the number of the child's first save in the round
+    std::string lastWhole;     // the content the file last held whole
+    std::chrono::microseconds cycle{0};  // two saves, measured in the first round
     for (int round = 0; round < kills; ++round) {
         chmod(folder.c_str(), 0755);
-        for (const std::string& left : killed_saves::FilesBelow(folder)) fs::remove(left);
-        for (const auto& entry : fs::directory_iterator(cache)) fs::remove_all(entry.path());
-        dir.Write("ordner/" + name, contents[0]);
-        GiveToOrdinaryUser(file);
-        chmod(file.c_str(), 0644);
+        if (!kept || round == 0) {
+            for (const std::string& left : killed_saves::FilesBelow(folder)) fs::remove(left);
+            for (const auto& entry : fs::directory_iterator(cache)) fs::remove_all(entry.path());
+            dir.Write("ordner/" + name, contents[0]);
+            GiveToOrdinaryUser(file);
+            chmod(file.c_str(), 0644);
+            lastWhole = contents[0];
+            firstSave = 1;
+        }
         if (road == SaveRoad::InPlace) chmod(folder.c_str(), 0555);
 
         int ticks[2];
@@ -113,7 +132,7 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
                 BecomeOrdinaryUser();
                 setenv("XDG_CACHE_HOME", cache.c_str(), 1);
                 if (chdir(folder.c_str()) != 0) throw std::runtime_error("no folder");
-                for (int n = 1;; ++n) {
+                for (int n = firstSave;; ++n) {
                     save(name, n);
                     if (write(ticks[1], ".", 1) != 1) _exit(1);
                 }
@@ -131,14 +150,19 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
         close(ticks[1]);
 
         // Two saves give the length of one; the kill falls anywhere within
-        // the next two.
+        // the next two (from the start, where the file is kept).
+        using std::chrono::microseconds;
         char tick = 0;
-        bool running = child > 0 && killed_saves::NextTick(ticks[0], tick) && tick == '.';
-        const auto start = std::chrono::steady_clock::now();
-        running = running && killed_saves::NextTick(ticks[0], tick) && tick == '.';
+        int ticksBefore = 0;  // saves known through before the sleep
+        bool running = child > 0;
+        if (!kept || round == 0) {
+            running = running && killed_saves::NextTick(ticks[0], tick) && tick == '.';
+            const auto start = std::chrono::steady_clock::now();
+            running = running && killed_saves::NextTick(ticks[0], tick) && tick == '.';
+            cycle = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+            ticksBefore = 1;
+        }
         if (running) {
-            using std::chrono::microseconds;
-            const auto cycle = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
             std::uniform_int_distribution<long long> delay(0, 2 * cycle.count());
             std::this_thread::sleep_for(microseconds(delay(random)));
         }
@@ -147,14 +171,14 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
         if (child > 0) waitpid(child, &status, 0);
         // Read to the end: a process that the save left to finish its last
         // steps holds the pipe open until it is through.
-        std::string said(1, tick);
+        std::string said = tick ? std::string(1, tick) : std::string();
         for (char buffer[512]; ;) {
             const ssize_t n = read(ticks[0], buffer, sizeof buffer);
             if (n <= 0) break;
             said.append(buffer, static_cast<size_t>(n));
         }
         close(ticks[0]);
-        if (!running) {
+        if (!running || said.find_first_of("S!") != std::string::npos) {
             const size_t text = said.find_first_of("S!");
             if (text != std::string::npos && said[text] == 'S') {
                 result.faults.clear();
@@ -179,15 +203,23 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string now = TempDir::Read(file);
         const bool whole = now == contents[0] || now == contents[1];
-        const std::vector<std::string> copies = killed_saves::FilesBelow(cache);
+        const std::vector<std::string> copies = CopiesBelow(cache);
+        // Each save the child got through left its content whole; the
+        // killed one came after the last of them.
+        const int saved = ticksBefore + static_cast<int>(std::count(said.begin(), said.end(), '.'));
+        if (saved > 0) lastWhole = contents[static_cast<size_t>((firstSave + saved - 1) % 2)];
+        firstSave += saved + 1;
         std::string fault;
+        if (whole) lastWhole = now;
         if (!whole) {
+            const std::string copy = copies.size() == 1 ? TempDir::Read(copies[0]) : std::string();
             if (road == SaveRoad::InPlace && copies.size() == 1 &&
-                (TempDir::Read(copies[0]) == contents[0] || TempDir::Read(copies[0]) == contents[1]))
+                (kept ? copy == lastWhole : copy == contents[0] || copy == contents[1]))
                 ++result.keptFromCopy;
             else
                 fault = "the file holds " + std::to_string(now.size()) + " bytes of neither content, " +
-                        std::to_string(copies.size()) + " copies";
+                        std::to_string(copies.size()) + " copies" +
+                        (copies.size() == 1 ? " holding " + std::to_string(copy.size()) + " bytes" : std::string());
         }
         for (const std::string& stray : others())
             fault += " a stray file " + fs::path(stray).filename().string() + " of " +
@@ -213,10 +245,11 @@ inline std::array<std::string, 2> SavedContents(const std::function<void(const s
 // Runs the kills and reports what they found as the test's failures.
 inline void ExpectNothingLostToKills(SaveRoad road, const std::string& name, const std::array<std::string, 2>& contents,
                                      const std::function<void(const std::string&, int)>& save,
-                                     KillReach reach = KillReach::Program, int kills = 30)
+                                     KillReach reach = KillReach::Program, int kills = 30,
+                                     FileBetweenRounds between = FileBetweenRounds::Reset)
 {
     ASSERT_NE(contents[0], contents[1]);
-    const KilledSavesResult result = KillSavesAtRandomMoments(road, name, contents, save, kills, reach);
+    const KilledSavesResult result = KillSavesAtRandomMoments(road, name, contents, save, kills, reach, between);
     if (result.faults.size() == 1 && result.faults[0].rfind("skip: ", 0) == 0) GTEST_SKIP() << result.faults[0];
     for (const std::string& fault : result.faults) ADD_FAILURE() << fault;
     EXPECT_GE(result.kills, kills);

@@ -15,11 +15,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <vector>
 
 #include "ErrorCases.h"
+#include "KeptCopies.h"
 #include "KilledSaves.h"
+#include "SyscallFilters.h"
 #include "NamingFaults.h"
 #include "NewPlanMenu.h"
 #include "NoDisplayRun.h"
@@ -1270,6 +1273,45 @@ TEST_F(DesignerTest, LadenWithABadFileEndsTheDesignerWithoutAQuestion)
     EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
     EXPECT_FALSE(unsavedChanges);
     EXPECT_FALSE(frmMain->Visible()) << "the window closed without a further question";
+}
+
+// A plan that a rewrite in place by the planner cut between pages reads as
+// a layout; the designer names the planner's copy whenever it opens the
+// file: at its start as the error, and from "Laden" after reading it.
+TEST_F(DesignerTest, AFileCutBetweenPagesThatReadsNamesThePlannersCopy)
+{
+    const std::string oldPlan = TempDir::Read(Fixture("class2.tsrs"));
+    const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
+    const std::string& file = player.file;
+    const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
+    const ChildOutcome killed = CutPlanBetweenPages(player, oldPlan, "planner");
+    if (killed.Skipped()) GTEST_SKIP() << killed.text;
+    ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    const std::string note = NoteNamingTheOnlyCopy(player.cache, oldPlan);
+    ASSERT_NE(note, "");
+
+    const ChildOutcome opened = RunInChild([&] {
+        becomeThePlayer();
+        std::string said;
+        delete frmMain;
+        Open(SampleDesignerFile(), {file});
+        try {
+            frmMain->tmStartupTimer(frmMain->tmStartup);
+            said = "read";
+        } catch (const Exception& e) {
+            said = e.Message.Utf8();
+        }
+        said += actPlan.planetType == 7 ? "|layout shown" : "|no layout";
+        UiScript::Reset();
+        unsavedChanges = false;
+        UiScript::PushFileName(Path(file));
+        frmMain->Laden1->Click();
+        for (const UiScript::Shown& shown : UiScript::Log())
+            if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
+        return said;
+    });
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    EXPECT_EQ(opened.text, note + "|layout shown|" + note);
 }
 
 TEST_F(DesignerTest, LadenOfAnotherVersionChangesNothing)

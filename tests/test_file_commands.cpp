@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ErrorCases.h"
+#include "KeptCopies.h"
 #include "KilledSaves.h"
 #include "NamingFaults.h"
 #include "PlannerWindowFixture.h"
@@ -318,6 +319,25 @@ TEST_F(FileCommandsTest, OpenOfABadFileReportsAndCloses)
     }
 }
 
+// In a child: what opening `file` says from the command line (the error's
+// message, or "read") and then from the menu (each message after a "|").
+static std::string WhatOpeningSays(const std::string& file)
+{
+    std::string said = "read";
+    try {
+        LoadColonyNamingCopy(LoadColony, FilePath::FromOsBytes(file));
+    } catch (const Exception& e) {
+        said = e.Message.Utf8();
+    }
+    unsavedChanges = false;
+    UiScript::Reset();
+    UiScript::PushFileName(FilePath::FromOsBytes(file));
+    frmMain->Laden1->Click();
+    for (const UiScript::Shown& shown : UiScript::Log())
+        if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
+    return said;
+}
+
 // A save rewriting a plan in place (its folder takes no new file) killed
 // part-way leaves the file holding the start of the new plan, which fails
 // to read, and the old plan in the player's cache. Opening the file says
@@ -336,21 +356,9 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     ASSERT_GT(newPlan.size(), limit);
     ASSERT_NE(newPlan.size() - limit, oldPlan.size());
 
-    chmod(dir_.Path().c_str(), 0755);
-    const std::string folder = dir_ / "nurlesen";
-    const std::string cache = dir_ / "cache";
-    const std::string file = folder + "/plan.tsrs";
-    fs::create_directory(cache);
-    fs::create_directory(folder);
-    GiveToOrdinaryUser(cache);
-    dir_.Write("nurlesen/plan.tsrs", oldPlan);
-    GiveToOrdinaryUser(file);
-    chmod(folder.c_str(), 0555);
-    const auto becomeThePlayer = [&] {
-        BecomeOrdinaryUser();
-        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-        setenv("TMPDIR", cache.c_str(), 1);
-    };
+    const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
+    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
+    const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
 
     const ChildOutcome killed = RunInChild([&] {
         becomeThePlayer();
@@ -363,30 +371,14 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     if (killed.Skipped()) GTEST_SKIP() << killed.text;
     ASSERT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGSYS) << killed.Describe();
     ASSERT_EQ(TempDir::Read(file), newPlan.substr(0, limit));
-    std::vector<std::string> copies;
-    for (const auto& entry : fs::recursive_directory_iterator(cache))
-        if (entry.is_regular_file()) copies.push_back(entry.path());
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(TempDir::Read(copies[0]), oldPlan);
-    const std::string note = "Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in " + copies[0] + ".";
+    const std::string note = NoteNamingTheOnlyCopy(cache, oldPlan);
+    ASSERT_NE(note, "");
 
     // The child answers with the command line's message and the texts the
     // menu showed, each after a separator.
     const ChildOutcome opened = RunInChild([&] {
         becomeThePlayer();
-        std::string said;
-        try {
-            LoadColonyNamingCopy(LoadColony, FilePath::FromOsBytes(file));
-        } catch (const Exception& e) {
-            said = e.Message.Utf8();
-        }
-        unsavedChanges = false;
-        UiScript::Reset();
-        UiScript::PushFileName(FilePath::FromOsBytes(file));
-        frmMain->Laden1->Click();
-        for (const UiScript::Shown& shown : UiScript::Log())
-            if (shown.kind == "ShowMessage") said += "|" + shown.text.Utf8();
-        return said;
+        return WhatOpeningSays(file);
     });
     ASSERT_TRUE(opened.Finished()) << opened.Describe();
     const size_t menu = opened.text.find('|');
@@ -405,6 +397,65 @@ TEST_F(FileCommandsTest, OpeningAFileASaveLeftInPartSaysWhereTheOldPlanLies)
     frmMain->Laden1->Click();
     EXPECT_EQ(Kinds(), (std::vector<std::string>{"OpenDialog", "ShowMessage"}));
     EXPECT_EQ(UiScript::Log().back().text, "Ungültige Datei!");
+}
+
+// A plan that a rewrite in place by the designer cut between pages reads
+// as a plan that is neither the old nor the new one. The planner names the
+// designer's copy whenever it opens the file: from the menu after reading
+// it, from the command line as the error, and in the batch mode, which
+// makes no picture of it. Once a save of the file completes, the copy and
+// the message go.
+TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
+{
+    const std::string oldPlan = TempDir::Read(FixturePath("class2.tsrs"));
+    const PlayersFileInAReadOnlyFolder player(dir_, oldPlan);
+    const std::string &cache = player.cache, &file = player.file;
+    const auto becomeThePlayer = [&] { player.BecomeThePlayer(); };
+    const ChildOutcome killed = CutPlanBetweenPages(player, oldPlan, "designer");
+    if (killed.Skipped()) GTEST_SKIP() << killed.text;
+    ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    const std::string note = NoteNamingTheOnlyCopy(cache, oldPlan);
+    ASSERT_NE(note, "");
+
+    // The child answers with what each way of opening said, each after a
+    // separator.
+    const ChildOutcome opened = RunInChild([&] {
+        becomeThePlayer();
+        std::string said = WhatOpeningSays(file);
+        said += "|" + std::to_string(internalReputation) + (frmMain->Visible() ? " open" : " closed");
+        UiScript::Reset();
+        frmMain->tmStartup->SetEnabled(true);
+        SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"),
+                                             FilePath::FromOsBytes(file)});
+        try {
+            frmMain->tmStartupTimer(frmMain->tmStartup);
+            said += "|batch went through";
+        } catch (const Exception& e) {
+            said += "|batch: " + e.Message.Utf8();
+        }
+        said += UiScript::Log().empty() ? "" : "|a box";
+        return said;
+    });
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    EXPECT_EQ(opened.text, note + "|" + note + "|16 open|batch: " + note);
+
+    // A save of the file that completes removes the copy; the file then
+    // opens without a word.
+    const ChildOutcome saved = RunInChild([&] {
+        becomeThePlayer();
+        WriteWholeFile(FilePath::FromOsBytes(file), oldPlan);
+        return std::string("saved");
+    });
+    ASSERT_TRUE(saved.Finished()) << saved.Describe();
+    EXPECT_EQ(CopiesBelow(cache), std::vector<std::string>{});
+    // (No batch here: its picture, in a forked copy of this process, would
+    // wait for Qt's threads, which stayed behind.)
+    const ChildOutcome reopened = RunInChild([&] {
+        becomeThePlayer();
+        return WhatOpeningSays(file);
+    });
+    ASSERT_TRUE(reopened.Finished()) << reopened.Describe();
+    EXPECT_EQ(reopened.text, "read");
 }
 
 // ---------------------------------------------------------------- "Alphabetische Sortierung"

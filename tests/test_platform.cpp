@@ -31,6 +31,7 @@
 #include "ErrorCases.h"
 #include "GzipText.h"
 #include "HostileFiles.h"
+#include "KeptCopies.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
 #include "platform/AnsiString.h"
@@ -791,13 +792,7 @@ protected:
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         setenv("TMPDIR", cache.c_str(), 1);
     }
-    std::vector<std::string> FilesInTheCache() const
-    {
-        std::vector<std::string> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(cache))
-            if (e.is_regular_file()) files.push_back(e.path());
-        return files;
-    }
+    std::vector<std::string> FilesInTheCache() const { return CopiesBelow(cache); }
 
     TempDir dir;
     const std::string folder = dir / "nurlesen";
@@ -817,7 +812,7 @@ TEST_F(InPlaceCopy, GoesOnceTheFileHoldsTheNewContent)
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
     EXPECT_EQ(TempDir::Read(file), "neu\r\n");
     EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
-    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + program_invocation_short_name)) << "nor its folder";
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + kCopiesPlace)) << "nor its folder";
 }
 
 // The old file is larger than the file-size limit: no copy of it can be
@@ -835,7 +830,7 @@ TEST_F(InPlaceCopy, WithoutACopyTheFileIsNotTouched)
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
     EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(EACCES).Utf8() +
                                 ". Der alte Inhalt lässt sich nicht in " + cache + "/" +
-                                program_invocation_short_name + " sichern: " + SysErrorMessage(EFBIG).Utf8());
+                                kCopiesPlace + " sichern: " + SysErrorMessage(EFBIG).Utf8());
     EXPECT_EQ(TempDir::Read(file), old);
     EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
 }
@@ -865,7 +860,7 @@ TEST_F(InPlaceCopy, WhenPuttingBackFailsTooTheMessageSaysWhereTheCopyLies)
     const std::vector<std::string> copies = FilesInTheCache();
     ASSERT_EQ(copies.size(), 1u);
     const std::string& copy = copies[0];
-    EXPECT_EQ(copy.rfind(cache + "/" + program_invocation_short_name + "/", 0), 0u) << copy;
+    EXPECT_EQ(copy.rfind(cache + "/" + kCopiesPlace + "/", 0), 0u) << copy;
     EXPECT_EQ(std::filesystem::path(copy).filename(), "k.tsr");
     EXPECT_TRUE(TempDir::Read(copy) == old) << "the copy holds the old content";
     EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. " + SysErrorMessage(ENOSPC).Utf8() +
@@ -957,12 +952,79 @@ TEST_P(InPlaceKills, LeaveOneCopyUntilASaveCompletes)
     EXPECT_EQ(outcome.text, copy + "|none");
     EXPECT_EQ(TempDir::Read(file), "064\r\n4\r\n");
     EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
-    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + program_invocation_short_name)) << "nor a folder";
+    EXPECT_TRUE(std::filesystem::is_empty(cache + "/" + kCopiesPlace)) << "nor a folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, InPlaceKills, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
     return std::string(i.param ? "ThenReplaced" : "ThenRewrittenInPlace");
 });
+
+// Rewrites in place one after another, each killed at a chosen moment or
+// let through. A kill after the rewrite is on the disk, before its copy
+// goes, leaves the file whole and a stale copy: the next rewrite copies the
+// file afresh. Whatever the order, the copy named on opening holds the
+// last content the file had whole, and none is named for a whole file.
+enum class RewriteEnd { Completes, KilledAfterRewrite, KilledAtTheCut };
+
+struct RewriteSequence {
+    const char* name;
+    std::vector<RewriteEnd> ends;
+    int namedCopy;  // the content (0 before the first save, i after the i-th) the named copy holds; -1: none
+};
+
+class RewriteSequences : public InPlaceCopy, public ::testing::WithParamInterface<RewriteSequence> {};
+
+TEST_P(RewriteSequences, NameACopyOfTheLastWholeContent)
+{
+    using enum RewriteEnd;
+    const RewriteSequence& sequence = GetParam();
+    // Each later content is shorter, so that a kill at the cut leaves it
+    // followed by the tail of the one before.
+    std::vector<std::string> contents{"064\r\n0\r\nder alte Plan, der die längste Zeile von allen hat\r\n"};
+    for (size_t i = 1; i <= sequence.ends.size(); ++i)
+        contents.push_back("064\r\n" + std::to_string(i) + "\r\n" + std::string(40 - 4 * i, 'x') + "\r\n");
+    ReadOnlyFolderWith(contents[0]);
+    for (size_t i = 0; i < sequence.ends.size(); ++i) {
+        const RewriteEnd end = sequence.ends[i];
+        const ChildOutcome outcome = RunInChild([&] {
+            BecomeThePlayer();
+            if (end == KilledAtTheCut) KillAtTheCut();
+            if (end == KilledAfterRewrite) testAfterRewrite = [] { raise(SIGKILL); };
+            WriteWholeFile(FilePath::FromOsBytes(file), contents[i + 1]);
+            return std::string("saved");
+        });
+        if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+        if (end == Completes)
+            ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+        else
+            ASSERT_TRUE(WIFSIGNALED(outcome.status)) << outcome.Describe();
+        EXPECT_LE(FilesInTheCache().size(), 1u) << "one copy at most, after save " << i + 1;
+    }
+    const ChildOutcome named = RunInChild([&] {
+        BecomeThePlayer();
+        const std::optional<FilePath> copy = CopyOfInterruptedSave(FilePath::FromOsBytes(file));
+        return copy ? TempDir::Read(copy->OsBytes()) : std::string("none");
+    });
+    ASSERT_TRUE(named.Finished()) << named.Describe();
+    EXPECT_EQ(named.text, sequence.namedCopy < 0 ? "none" : contents[static_cast<size_t>(sequence.namedCopy)]);
+    if (sequence.ends.back() == Completes) {
+        EXPECT_EQ(FilesInTheCache(), std::vector<std::string>{});
+        EXPECT_EQ(RecordsBelow(cache), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, RewriteSequences,
+    ::testing::Values(
+        RewriteSequence{"KilledAfterRewrite", {RewriteEnd::KilledAfterRewrite}, -1},
+        RewriteSequence{"KilledAfterRewriteThenAtTheCut", {RewriteEnd::KilledAfterRewrite, RewriteEnd::KilledAtTheCut}, 1},
+        RewriteSequence{"KilledAtTheCutTwice", {RewriteEnd::KilledAtTheCut, RewriteEnd::KilledAtTheCut}, 0},
+        RewriteSequence{"KilledAtTheCutThenAfterRewrite", {RewriteEnd::KilledAtTheCut, RewriteEnd::KilledAfterRewrite}, -1},
+        RewriteSequence{"CutAfterRewriteCut",
+                        {RewriteEnd::KilledAtTheCut, RewriteEnd::KilledAfterRewrite, RewriteEnd::KilledAtTheCut}, 2},
+        RewriteSequence{"KilledAfterRewriteThenCompletes", {RewriteEnd::KilledAfterRewrite, RewriteEnd::Completes}, -1},
+        RewriteSequence{"KilledAtTheCutThenCompletes", {RewriteEnd::KilledAtTheCut, RewriteEnd::Completes}, -1}),
+    [](const ::testing::TestParamInfo<RewriteSequence>& i) { return std::string(i.param.name); });
 
 // A file system whose write takes nothing and names no error ends the save
 // with the reason of a full device, on either road, and the old content

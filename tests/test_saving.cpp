@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -33,11 +35,14 @@
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
+#include "KeptCopies.h"
 #include "KilledSaves.h"
 #include "NamingFaults.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
+#include "platform/FileSteps.h"
 #include "platform/Forms.h"
+#include "platform/SavedCopies.h"
 #include "platform/SysUtils.h"
 #include "platform/WholeFile.h"
 
@@ -270,6 +275,301 @@ TEST(GroupKillsAtRandomMoments, LoseNothingAndLeaveNothing)
                              KillReach::Group);
 }
 
+// Kills at random moments, the first save of a round included, with the
+// file and its copies kept from one round to the next as a player goes on
+// after a kill: wherever a kill leaves the file cut, the copy holds the
+// last content the file had whole, never an older one.
+class KillsKeepingTheFile : public ::testing::TestWithParam<SaveRoad> {};
+
+TEST_P(KillsKeepingTheFile, LeaveACopyOfTheLastWholeContent)
+{
+    const auto save = [](const std::string& file, int n) {
+        Save(file, n % 2 ? std::string(3000000, 'b') + "\r\n" : "064\r\n" + std::string(1000000, 'a') + "\r\n");
+    };
+    TempDir sample;
+    ExpectNothingLostToKills(GetParam(), "k.tsr", SavedContents(save, sample / "muster.tsr"), save, KillReach::Program,
+                             100, FileBetweenRounds::Kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KillsKeepingTheFile, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
+
+// ------------------------------------------- a removed file's inode
+
+// An ext4 file system of its own on a loop device, where a removed file's
+// inode goes to the next new file.
+class LoopExt4 {
+public:
+    explicit LoopExt4(const TempDir& dir) : image_(dir / "ext4.img"), mountPoint_(dir / "ext4")
+    {
+        fs::create_directory(mountPoint_);
+        const int image = open(image_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const bool sized = image >= 0 && ftruncate(image, 16 << 20) == 0;
+        if (image >= 0) close(image);
+        mounted_ = sized && RunProgram({"mkfs.ext4", "-q", "-F", image_}) == 0 &&
+                   RunProgram({"mount", "-o", "loop", image_, mountPoint_}) == 0;
+    }
+    ~LoopExt4()
+    {
+        if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    const std::string& Path() const { return mountPoint_; }
+
+private:
+    std::string image_, mountPoint_;
+    bool mounted_ = false;
+};
+
+// A file whose rewrite in place was cut short is removed, and a new file of
+// the same name gets its inode: the new file is not told of the old one's
+// copy, and its own rewrite, cut short too, keeps a copy of its own.
+TEST(ReusedInode, ANewFileGetsACopyOfItsOwn)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    LoopExt4 ext4(dir);
+    if (!ext4.Mounted()) GTEST_SKIP() << "no loop-mounted ext4 here";
+    const std::string folder = ext4.Path() + "/nurlesen";
+    const std::string file = folder + "/k.tsr";
+    const std::string cache = dir / "cache";
+    fs::create_directory(cache);
+    fs::create_directory(folder);
+    GiveToOrdinaryUser(cache);
+    GiveToOrdinaryUser(folder);
+    const auto makeFile = [&](const std::string& bytes) {
+        chmod(folder.c_str(), 0755);
+        fs::remove(file);
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        fsync(fd);
+        close(fd);
+        GiveToOrdinaryUser(file);
+        chmod(folder.c_str(), 0555);
+        return StatOf(file).st_ino;
+    };
+    const auto asThePlayer = [&](const std::function<std::string()>& body) {
+        return RunInChild([&] {
+            BecomeOrdinaryUser();
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            setenv("TMPDIR", cache.c_str(), 1);
+            return body();
+        });
+    };
+    const auto cutShort = [&](const std::string& bytes) {
+        const ChildOutcome killed = asThePlayer([&] {
+            KillAtTheCut();
+            Save(file, bytes);
+            return std::string("not killed");
+        });
+        EXPECT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    };
+    const auto named = [&] {
+        const ChildOutcome outcome = asThePlayer([&] {
+            const std::optional<FilePath> copy = CopyOfInterruptedSave(FilePath::FromOsBytes(file));
+            return copy ? TempDir::Read(copy->OsBytes()) : std::string("none");
+        });
+        EXPECT_TRUE(outcome.Finished()) << outcome.Describe();
+        return outcome.text;
+    };
+
+    const std::string removed = "die alte Datei, die entfernt wird\r\n";
+    const ino_t inode = makeFile(removed);
+    cutShort("1\r\n");
+    ASSERT_EQ(named(), removed);
+
+    // Removed, and made anew until the new file has the old one's inode.
+    const std::string fresh = "die neue Datei auf demselben Knoten\r\n";
+    bool reused = false;
+    for (int attempt = 0; attempt < 5 && !reused; ++attempt) reused = makeFile(fresh) == inode;
+    if (!reused) GTEST_SKIP() << "the inode went to no new file";
+    EXPECT_EQ(named(), "none") << "the removed file's copy is not this file's";
+    cutShort("2\r\n");
+    EXPECT_EQ(named(), fresh);
+    chmod(folder.c_str(), 0755);
+}
+
+// Copies of files that no longer exist go with the next rewrite in place
+// once they are 30 days old; younger ones, and those of files still there,
+// stay.
+TEST(CopiesOfLostFiles, GoAfterThirtyDays)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "nurlesen";
+    const std::string cache = dir / "cache";
+    fs::create_directory(folder);
+    fs::create_directory(cache);
+    GiveToOrdinaryUser(cache);
+    struct Case {
+        const char* name;
+        bool removed;
+        int daysOld;
+        bool stays;
+    };
+    const std::vector<Case> cases{{"weg-alt.tsr", true, 31, false},
+                                  {"weg-jung.tsr", true, 29, true},
+                                  {"da-alt.tsr", false, 31, true}};
+    for (const std::string name : {"weg-alt.tsr", "weg-jung.tsr", "da-alt.tsr", "anders.tsr"}) {
+        dir.Write("nurlesen/" + name, "der alte Inhalt einer Datei\r\n");
+        GiveToOrdinaryUser(folder + "/" + name);
+    }
+    chmod(folder.c_str(), 0555);
+    const auto asThePlayer = [&](const std::function<std::string()>& body) {
+        return RunInChild([&] {
+            BecomeOrdinaryUser();
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            setenv("TMPDIR", cache.c_str(), 1);
+            return body();
+        });
+    };
+    for (const Case& c : cases) {
+        const ChildOutcome killed = asThePlayer([&] {
+            KillAtTheCut();
+            Save(folder + "/" + c.name, "neu\r\n");
+            return std::string("not killed");
+        });
+        if (killed.Skipped()) GTEST_SKIP() << killed.text;
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    }
+    chmod(folder.c_str(), 0755);
+    const auto copyOf = [&](const std::string& name) -> std::optional<std::string> {
+        for (const std::string& copy : CopiesBelow(cache))
+            if (fs::path(copy).filename() == name) return copy;
+        return std::nullopt;
+    };
+    for (const Case& c : cases) {
+        if (c.removed) fs::remove(folder + "/" + c.name);
+        const std::optional<std::string> copy = copyOf(c.name);
+        ASSERT_TRUE(copy) << c.name;
+        // The copy's own folder, two steps above it.
+        const fs::path copyFolder = fs::path(*copy).parent_path().parent_path();
+        const timespec when[2]{{time(nullptr) - c.daysOld * 24 * 3600, 0}, {time(nullptr) - c.daysOld * 24 * 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, copyFolder.c_str(), when, 0), 0);
+    }
+
+    chmod(folder.c_str(), 0555);
+    const ChildOutcome saved = asThePlayer([&] {
+        Save(folder + "/anders.tsr", "irgendein Plan\r\n");
+        return std::string("saved");
+    });
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(saved.Finished()) << saved.Describe();
+    for (const Case& c : cases) EXPECT_EQ(copyOf(c.name).has_value(), c.stays) << c.name;
+    EXPECT_EQ(RecordsBelow(cache).size(), CopiesBelow(cache).size()) << "each record goes with its copy";
+}
+
+// ------------------------------------------- two rewrites of one file
+// Two players save one file in a folder that takes no new file (the file
+// is theirs, the folder is not), each with a cache folder of their own.
+class SharedFileInAReadOnlyFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        chmod(dir.Path().c_str(), 0755);
+        for (const std::string& folder : {folder_, caches[0], caches[1]}) {
+            fs::create_directory(folder);
+            GiveToOrdinaryUser(folder);
+        }
+    }
+    void TearDown() override { chmod(folder_.c_str(), 0755); }
+    void Reset(const std::string& bytes)
+    {
+        chmod(folder_.c_str(), 0755);
+        dir.Write("nurlesen/k.tsr", bytes);
+        GiveToOrdinaryUser(file);
+        chmod(folder_.c_str(), 0555);
+    }
+    // In the child: player `player`, then the save; "ok" or the message.
+    std::string SaveAs(int player, const std::string& bytes) const
+    {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", caches[player].c_str(), 1);
+        setenv("TMPDIR", caches[player].c_str(), 1);
+        try {
+            Save(file, bytes);
+            return "ok";
+        } catch (const Exception& e) {
+            return e.Message.Utf8();
+        }
+    }
+
+    TempDir dir;
+    const std::string folder_ = dir / "nurlesen";
+    const std::string file = dir / "nurlesen/k.tsr";
+    const std::array<std::string, 2> caches{dir / "cache1", dir / "cache2"};
+};
+
+// Two saves of a 2 MB file started at the same moment: one waits for the
+// other, so the file holds one content whole every time; a save that gave
+// up says why, and no copy stays.
+TEST_F(SharedFileInAReadOnlyFolder, TwoSavesAtOnceLeaveOneWholeContent)
+{
+    const std::array<std::string, 2> contents{std::string(2 << 20, 'a'), std::string(3 << 19, 'b')};
+    const std::string busy = CreateError(file, "Die Datei wird gerade von einem anderen Programm gespeichert");
+    for (int trial = 0; trial < 20; ++trial) {
+        Reset(std::string(1 << 20, 'x') + "\r\n");
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::array<ChildOutcome, 2> outcomes;
+        std::array<std::thread, 2> players;
+        for (int p : {0, 1})
+            players[static_cast<size_t>(p)] = std::thread([&, p] {
+                outcomes[static_cast<size_t>(p)] = RunInChild([&] {
+                    close(start[1]);
+                    char go;
+                    if (read(start[0], &go, 1) != 1) return std::string("no start");
+                    return SaveAs(p, contents[static_cast<size_t>(p)]);
+                });
+            });
+        // Both are on their way before either starts.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const bool started = write(start[1], "gg", 2) == 2;
+        for (std::thread& player : players) player.join();
+        close(start[0]);
+        close(start[1]);
+        ASSERT_TRUE(started);
+        for (const ChildOutcome& outcome : outcomes) {
+            if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+            ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+            EXPECT_TRUE(outcome.text == "ok" || outcome.text == busy) << trial << ": " << outcome.text;
+        }
+        const std::string now = TempDir::Read(file);
+        EXPECT_TRUE(now == contents[0] || now == contents[1]) << trial << ": neither content, " << now.size() << " bytes";
+        for (int p : {0, 1}) {
+            if (outcomes[static_cast<size_t>(p)].text == busy) {
+                EXPECT_EQ(now, contents[static_cast<size_t>(1 - p)]) << trial << ": the other one saved";
+            }
+        }
+        for (const std::string& cache : caches) EXPECT_EQ(CopiesBelow(cache), std::vector<std::string>{}) << trial;
+    }
+}
+
+// A save that another program's rewrite keeps waiting too long gives up
+// with the reason and leaves the file and the caches as they were.
+TEST_F(SharedFileInAReadOnlyFolder, ASaveWhileAnotherGoesOnGivesUpUntouched)
+{
+    Reset("alt\r\n");
+    const Descriptor other(open(file.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(flock(other.Get(), LOCK_EX), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildOutcome outcome = RunInChild([&] { return SaveAs(0, "neu\r\n"); });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, CreateError(file, "Die Datei wird gerade von einem anderen Programm gespeichert"));
+    EXPECT_GE(waited, std::chrono::seconds(1)) << "it waited a moment first";
+    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    EXPECT_EQ(CopiesBelow(caches[0]), std::vector<std::string>{});
+
+    // Once the other one is through, the save goes ahead.
+    flock(other.Get(), LOCK_UN);
+    const ChildOutcome after = RunInChild([&] { return SaveAs(0, "neu\r\n"); });
+    ASSERT_TRUE(after.Finished()) << after.Describe();
+    EXPECT_EQ(after.text, "ok");
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+}
+
 // ---------------------------------------------------- left temporary files
 
 struct LeftFile {
@@ -385,6 +685,73 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "ThroughALink" : "Directly");
     });
 
+// ------------------------------------------- links in shared folders
+
+// Links in a folder, followed or not as the system follows them for an
+// ordinary open: in a sticky folder that anyone may write to (/tmp), a
+// link that belongs neither to the saver nor to the folder's owner may
+// have been planted there to make the saver overwrite a file of its own.
+struct LinkCase {
+    const char* name;
+    bool saverIsRoot;
+    uid_t linkOwner;      // kOrdinaryUser is the ordinary saver; 0 the folder's owner
+    mode_t folderMode;
+    bool followed;
+};
+
+constexpr uid_t kAnotherUser = 4242;
+
+class LinksInSharedFolders : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinksInSharedFolders, AreFollowedAsTheSystemFollowsThem)
+{
+    const LinkCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "needs the super-user to play three users";
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const uid_t saver = c.saverIsRoot ? 0 : kOrdinaryUser;
+    const std::string own = dir / "privat";
+    const std::string shared = dir / "geteilt";
+    const std::string target = own + "/eigen.tsrs";
+    const std::string link = shared + "/plan.tsrs";
+    fs::create_directory(own);
+    fs::create_directory(shared);
+    chmod(shared.c_str(), c.folderMode);
+    dir.Write("privat/eigen.tsrs", "geheim\r\n");
+    chmod(target.c_str(), 0600);
+    ASSERT_EQ(chown(own.c_str(), saver, saver), 0);
+    ASSERT_EQ(chown(target.c_str(), saver, saver), 0);
+    fs::create_symlink(target, link);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+    const ChildOutcome outcome = RunInChild([&] {
+        if (!c.saverIsRoot) BecomeOrdinaryUser();
+        try {
+            Save(link, "neu\r\n");
+            return std::string();
+        } catch (const EFCreateError& e) {
+            return e.Message.Utf8();
+        }
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, c.followed ? "" : CreateError(link, "Zugriff verweigert"));
+    EXPECT_EQ(TempDir::Read(target), c.followed ? "neu\r\n" : "geheim\r\n");
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+    EXPECT_EQ(fs::read_symlink(link), target);
+    EXPECT_EQ(EntriesOf(shared), std::vector<std::string>{"plan.tsrs"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, LinksInSharedFolders,
+    ::testing::Values(LinkCase{"AnothersLinkInAStickyFolderRoot", true, kAnotherUser, 01777, false},
+                      LinkCase{"AnothersLinkInAStickyFolderPlayer", false, kAnotherUser, 01777, false},
+                      LinkCase{"OwnLinkInAStickyFolder", false, kOrdinaryUser, 01777, true},
+                      LinkCase{"FolderOwnersLinkInAStickyFolder", false, 0, 01777, true},
+                      LinkCase{"AnothersLinkInAFolderNotSticky", false, kAnotherUser, 0777, true},
+                      LinkCase{"AnothersLinkInAStickyFolderOnlyTheOwnerWrites", true, kAnotherUser, 01755, true}),
+    [](const ::testing::TestParamInfo<LinkCase>& i) { return std::string(i.param.name); });
+
 // ------------------------------------------- owner, group and access list
 
 constexpr char kAccessList[] = "system.posix_acl_access";
@@ -480,7 +847,7 @@ TEST_P(KeptAttributes, SurviveASave)
         EXPECT_EQ(Attribute(file, kUserAttribute), std::optional<std::string>("Karte"));
     }
     EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"k.tsr"});
-    EXPECT_TRUE(killed_saves::FilesBelow(cache).empty()) << "no copy of the old content stays";
+    EXPECT_TRUE(CopiesBelow(cache).empty()) << "no copy of the old content stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -497,6 +864,52 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"AnotherUsersFileInASharedFolder", false, 0, kSharedGroup, 0775, nullptr, kOtherUser, kSharedGroup,
                  0664, "u:2:r", true}),
     [](const ::testing::TestParamInfo<KeptCase>& i) { return std::string(i.param.name); });
+
+// A save drops the setuid and setgid bits, as any write to the file does,
+// on either road; a replacement leaves out the attributes that the
+// system's list says are not to be copied (/etc/xattr.conf: user.Beagle.*).
+class DroppedOnASave : public ::testing::TestWithParam<SaveRoad> {};
+
+TEST_P(DroppedOnASave, SetuidSetgidAndAttributesNotToCopy)
+{
+    const bool inPlace = GetParam() == SaveRoad::InPlace;
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "ordner", cache = dir / "cache", file = dir / "ordner/k.tsr";
+    fs::create_directory(folder);
+    fs::create_directory(cache);
+    GiveToOrdinaryUser(cache);
+    GiveToOrdinaryUser(folder);
+    dir.Write("ordner/k.tsr", "alt\r\n");
+    GiveToOrdinaryUser(file);
+    ASSERT_EQ(chmod(file.c_str(), 06775), 0);
+    const bool userAttributes = setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) == 0 &&
+                                setxattr(file.c_str(), "user.Beagle.Index", "1", 1, 0) == 0;
+    if (inPlace) chmod(folder.c_str(), 0555);
+    const ino_t inode = StatOf(file).st_ino;
+
+    const ChildOutcome outcome = RunInChild([&] {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        Save(file, "neu\r\n");
+        return std::string("saved");
+    });
+    chmod(folder.c_str(), 0755);
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+    EXPECT_EQ(StatOf(file).st_ino == inode, inPlace);
+    EXPECT_EQ(StatOf(file).st_mode & 07777, 0775u);
+    if (userAttributes) {
+        EXPECT_EQ(Attribute(file, kUserAttribute), std::optional<std::string>("Karte"));
+        if (!inPlace) {
+            EXPECT_EQ(Attribute(file, "user.Beagle.Index"), std::nullopt);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DroppedOnASave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                         [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "ChildProcess.h"
 #include "ErrorCases.h"
 #include "PlannerWindowFixture.h"
 #include "TempDir.h"
@@ -321,6 +322,65 @@ TEST_F(ScreenshotTest, BatchModeFailureReportsAndStillCloses)
     EXPECT_EQ(UiScript::Log()[0].text, Failure(colony));
     EXPECT_FALSE(frmMain->Visible());
     EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"colony.tsrs"}) << "no temporary file is left";
+}
+
+// The super-user acting as `user` until it goes out of scope.
+struct EffectiveUser {
+    explicit EffectiveUser(uid_t user) : taken(setegid(user) == 0 && seteuid(user) == 0) {}
+    ~EffectiveUser()
+    {
+        if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+    }
+    bool taken;
+};
+
+// The picture's name in a sticky folder anyone may write to, where
+// another user planted a link of that name to a private file of the saver:
+// the link is not followed, the failure message shows, and the file stays
+// as it was; for the super-user and an ordinary user alike.
+TEST_F(ScreenshotTest, BatchModeRefusesALinkAnotherUserPlanted)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs the super-user to play three users";
+    constexpr uid_t kAnotherUser = 4242;
+    for (const bool asRoot : {true, false}) {
+        TempDir dir;
+        chmod(dir.Path().c_str(), 0755);
+        const uid_t saver = asRoot ? 0 : kOrdinaryUser;
+        const std::string shared = dir / "geteilt";
+        const std::string own = dir / "privat";
+        fs::create_directory(shared);
+        fs::create_directory(own);
+        chmod(shared.c_str(), 01777);
+        const std::string colony = shared + "/colony.tsrs";
+        fs::copy_file(Fixture("class2.tsrs"), colony);
+        chmod(colony.c_str(), 0644);
+        const std::string secret = own + "/geheim";
+        dir.Write("privat/geheim", "geheim\r\n");
+        chmod(secret.c_str(), 0600);
+        ASSERT_EQ(chown(own.c_str(), saver, saver), 0);
+        ASSERT_EQ(chown(secret.c_str(), saver, saver), 0);
+        fs::create_symlink(secret, colony + ".jpeg");
+        ASSERT_EQ(lchown((colony + ".jpeg").c_str(), kAnotherUser, kAnotherUser), 0);
+
+        // The ordinary user saves as its effective user, within this
+        // process: a forked copy of it would miss the threads that Qt's
+        // picture conversion waits for.
+        frmMain->Show();
+        UiScript::Reset();
+        frmMain->tmStartup->SetEnabled(true);
+        {
+            const EffectiveUser as(saver);
+            ASSERT_TRUE(as.taken) << "cannot become user " << saver;
+            RunBatch(colony);
+        }
+        ASSERT_EQ(Kinds(), std::vector<std::string>{"ShowMessage"}) << asRoot;
+        EXPECT_EQ(UiScript::Log()[0].text, Failure(colony)) << asRoot;
+        EXPECT_FALSE(frmMain->Visible()) << asRoot;
+        EXPECT_EQ(TempDir::Read(secret), "geheim\r\n") << asRoot;
+        EXPECT_TRUE(fs::is_symlink(colony + ".jpeg")) << asRoot;
+        EXPECT_EQ(fs::read_symlink(colony + ".jpeg"), secret) << asRoot;
+        EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 2) << "nothing else was written";
+    }
 }
 
 // ---------------------------------------------------------------- the picture
