@@ -93,8 +93,18 @@ def showing(node):
 
 
 def shown(root, role, name=None):
-    return [n for n in walk(root)
-            if n.getRoleName() == role and (name is None or n.name == name) and showing(n)]
+    """The nodes shown with that role (and name); read again where a node
+    went while the tree was read, as the planner draws its fields anew
+    while it opens a plan."""
+    def read():
+        return [n for n in walk(root)
+                if n.getRoleName() == role and (name is None or n.name == name) and showing(n)]
+    for _ in range(50):
+        try:
+            return read()
+        except (GLib.GError, NotImplementedError):
+            time.sleep(0.1)
+    return read()
 
 
 def the(root, role, name):
