@@ -11,7 +11,7 @@
 #include <string>
 
 #include "TempDir.h"
-#include "platform/WholeFile.h"
+#include "platform/saving/WholeFile.h"
 
 namespace {
 

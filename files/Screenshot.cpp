@@ -2,8 +2,8 @@
 
 #include "planner/TfrmMain.h"
 #include "platform/Dialogs.h"
-#include "platform/pictures/JpegImage.h"
 #include "platform/SysUtils.h"
+#include "platform/pictures/JpegImage.h"
 #include "platform/pictures/WindowCapture.h"
 
 void SaveScreenshot(const FilePath& fileName, bool showSuccess)

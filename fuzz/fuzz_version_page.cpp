@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "platform/http/HttpGet.h"
 #include "platform/SysUtils.h"
+#include "platform/http/HttpGet.h"
 #include "sidewindows/TfrmUpdate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)

@@ -2,8 +2,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
-#include "platform/SavedCopies.h"
 #include "platform/SysUtils.h"
+#include "platform/saving/SavedCopies.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/Classes.h"
 
 #include "platform/SysUtils.h"
-#include "platform/WholeFile.h"
+#include "platform/saving/WholeFile.h"
 
 void TStringList::SetText(const AnsiString& text)
 {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Controls.h"
-#include "platform/accessible/Factory.h"
 #include "platform/QtGlue.h"
+#include "platform/accessible/Factory.h"
 
 TControl::TControl(TComponent* owner, QWidget* widget)
     : TComponent(owner), widget_(widget), connections_(std::make_unique<OwnConnections>())

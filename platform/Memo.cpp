@@ -2,8 +2,8 @@
 #include <QPlainTextEdit>
 
 #include "platform/Controls.h"
-#include "platform/accessible/Names.h"
 #include "platform/QtGlue.h"
+#include "platform/accessible/Names.h"
 
 TMemo::TMemo(TComponent* owner) : TWinControl(owner, new NamedByTextBeside<QPlainTextEdit>)
 {

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "platform/Controls.h"
-#include "platform/accessible/Notices.h"
 #include "platform/QtGlue.h"
+#include "platform/accessible/Notices.h"
 
 namespace {
 

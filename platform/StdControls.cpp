@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "platform/Controls.h"
+#include "platform/QtGlue.h"
 #include "platform/accessible/Names.h"
 #include "platform/accessible/Notices.h"
-#include "platform/QtGlue.h"
 
 namespace {
 

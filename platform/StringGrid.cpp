@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/Controls.h"
-#include "platform/accessible/Notices.h"
 #include "platform/Forms.h"
 #include "platform/QtGlue.h"
+#include "platform/accessible/Notices.h"
 
 namespace {
 

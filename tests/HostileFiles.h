@@ -23,7 +23,7 @@
 #include "TempDir.h"
 #include "platform/FilePath.h"
 #include "platform/SysUtils.h"
-#include "platform/WholeFile.h"
+#include "platform/saving/WholeFile.h"
 
 struct HostileFile {
     std::string name;   // for the test's messages

@@ -14,7 +14,7 @@
 #include "ChildProcess.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
-#include "platform/WholeFile.h"
+#include "platform/saving/WholeFile.h"
 
 // The shared folder's name under the cache folder.
 inline constexpr char kCopiesPlace[] = "orvalis";

@@ -31,7 +31,7 @@
 #include "ChildProcess.h"
 #include "KeptCopies.h"
 #include "TempDir.h"
-#include "platform/WholeFile.h"
+#include "platform/saving/WholeFile.h"
 
 // What the kill reaches: the saving program alone, or its whole process
 // group (Ctrl-C in a terminal, a closed terminal, the end of a session).

@@ -8,7 +8,8 @@
 
 #include <cerrno>
 
-#include "platform/WholeFile.h"
+#include "platform/saving/TestSeams.h"
+#include "platform/saving/WholeFile.h"
 
 // The rename is refused, as a failing disk would refuse it.
 __attribute__((no_sanitize("address", "undefined"))) inline int RefuseTheRename() { return EIO; }

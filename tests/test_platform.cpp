@@ -37,17 +37,29 @@
 #include "platform/AnsiString.h"
 #include "platform/Classes.h"
 #include "platform/Forms.h"
+#include "platform/SysUtils.h"
 #include "platform/http/HostLookup.h"
 #include "platform/http/HttpResponse.h"
-#include "platform/SavedCopies.h"
-#include "platform/SysUtils.h"
-#include "platform/WholeFile.h"
+#include "platform/saving/SavedCopies.h"
+#include "platform/saving/TestSeams.h"
+#include "platform/saving/WholeFile.h"
 
 namespace {
 
 std::vector<AnsiString> Lines(std::initializer_list<const char*> items)
 {
     return std::vector<AnsiString>(items.begin(), items.end());
+}
+
+// Runs `body` in a child under the C locale, where the system words its
+// reasons in English.
+ChildOutcome RunUnderTheCLocale(const std::function<std::string()>& body)
+{
+    return RunInChild([&] {
+        setenv("LC_ALL", "C", 1);
+        setlocale(LC_ALL, "");
+        return body();
+    });
 }
 
 // ---------------------------------------------------------------- StrToInt
@@ -873,9 +885,7 @@ TEST_F(InPlaceCopy, AnOldFileTooLargeToCopyIsNamedAsSuch)
 {
     ReadOnlyFolderWith("");
     ASSERT_EQ(truncate(file.c_str(), kMaxFileBytes + 1), 0);
-    const ChildOutcome outcome = RunInChild([&] {
-        setenv("LC_ALL", "C", 1);
-        setlocale(LC_ALL, "");
+    const ChildOutcome outcome = RunUnderTheCLocale([&] {
         BecomeThePlayer();
         return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), "neu\r\n"); }).Utf8();
     });
@@ -1058,9 +1068,16 @@ INSTANTIATE_TEST_SUITE_P(Roads, WriteTakingNothing, ::testing::Bool(), [](const 
     return std::string(i.param ? "InPlace" : "Replacing");
 });
 
+// ---------------------------------------------------------- system reasons
+
 // The programs' start (which the test programs share) ignores SIGXFSZ, so
 // that a write past the file-size limit fails instead of ending them.
-// ---------------------------------------------------------- system reasons
+TEST(ProgramStart, IgnoresTheFileSizeSignal)
+{
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_IGN);
+}
 
 // The reasons a save or an open meets most, in German under any locale:
 // the child runs under the C locale, where the system speaks English.
@@ -1074,9 +1091,7 @@ class GermanReason : public ::testing::TestWithParam<ReasonCase> {};
 
 TEST_P(GermanReason, UnderTheCLocale)
 {
-    const ChildOutcome outcome = RunInChild([] {
-        setenv("LC_ALL", "C", 1);
-        setlocale(LC_ALL, "");
+    const ChildOutcome outcome = RunUnderTheCLocale([] {
         return SysErrorMessage(GetParam().errorNumber).Utf8();
     });
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
@@ -1127,9 +1142,7 @@ TEST(SysErrorMessage, ASaveFailingUnderTheCLocaleSaysWhyInGerman)
 {
     TempDir dir;
     const std::string file = dir / "fehlt/k.tsr";
-    const ChildOutcome outcome = RunInChild([&] {
-        setenv("LC_ALL", "C", 1);
-        setlocale(LC_ALL, "");
+    const ChildOutcome outcome = RunUnderTheCLocale([&] {
         return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), "neu\r\n"); }).Utf8();
     });
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
@@ -1415,13 +1428,6 @@ TEST(HostLookups, EachOfOneHostIsToldItsAddresses)
     pollfd ready{again.ReadyDescriptor(), POLLIN, 0};
     ASSERT_EQ(poll(&ready, 1, 10000), 1);
     EXPECT_FALSE(again.Addresses().empty());
-}
-
-TEST(ProgramStart, IgnoresTheFileSizeSignal)
-{
-    struct sigaction action {};
-    ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &action), 0);
-    EXPECT_EQ(action.sa_handler, SIG_IGN);
 }
 
 }  // namespace

@@ -39,9 +39,9 @@
 #include <utility>
 #include <vector>
 
+#include "HostileFiles.h"
 #include "MenuInput.h"
 #include "ModalWatch.h"
-#include "HostileFiles.h"
 #include "TempDir.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"

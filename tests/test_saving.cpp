@@ -40,11 +40,12 @@
 #include "NamingFaults.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
-#include "platform/FileSteps.h"
 #include "platform/Forms.h"
-#include "platform/SavedCopies.h"
 #include "platform/SysUtils.h"
-#include "platform/WholeFile.h"
+#include "platform/saving/FileSteps.h"
+#include "platform/saving/SavedCopies.h"
+#include "platform/saving/TestSeams.h"
+#include "platform/saving/WholeFile.h"
 
 namespace {
 

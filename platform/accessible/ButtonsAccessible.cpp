@@ -5,10 +5,10 @@
 #include <QAccessibleWidget>
 
 #include "platform/Controls.h"
+#include "platform/QtGlue.h"
 #include "platform/accessible/Clicks.h"
 #include "platform/accessible/Factory.h"
 #include "platform/accessible/Names.h"
-#include "platform/QtGlue.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/Controls.h"
+#include "platform/Forms.h"
+#include "platform/QtGlue.h"
 #include "platform/accessible/Children.h"
 #include "platform/accessible/Factory.h"
 #include "platform/accessible/Names.h"
 #include "platform/accessible/Notices.h"
-#include "platform/Forms.h"
-#include "platform/QtGlue.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <QStyle>
 
+#include "platform/MenuColumns.h"
 #include "platform/accessible/Children.h"
 #include "platform/accessible/Names.h"
-#include "platform/MenuColumns.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/QtGlue.h"
 #include "platform/accessible/Children.h"
 #include "platform/accessible/Factory.h"
 #include "platform/accessible/Names.h"
-#include "platform/QtGlue.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/QtGlue.h"
 #include "platform/http/HostLookup.h"
 #include "platform/http/HttpResponse.h"
-#include "platform/QtGlue.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
-#include "platform/WholeFile.h"
+#include "platform/saving/WholeFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FollowedLinks.h"
+#include "platform/saving/FollowedLinks.h"
 
 #include <cerrno>
 #include <climits>

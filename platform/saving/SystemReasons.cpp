@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 namespace {
 

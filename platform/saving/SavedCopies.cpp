@@ -1,4 +1,4 @@
-#include "SavedCopies.h"
+#include "platform/saving/SavedCopies.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "FileSteps.h"
-#include "FollowedLinks.h"
+#include "platform/saving/FileSteps.h"
+#include "platform/saving/FollowedLinks.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "UnicodeString.h"
+#include "platform/UnicodeString.h"
 
 // A descriptor, closed when it goes out of scope, however that happens.
 class Descriptor {

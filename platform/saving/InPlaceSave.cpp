@@ -1,4 +1,4 @@
-#include "InPlaceSave.h"
+#include "platform/saving/InPlaceSave.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,11 +9,12 @@
 #include <chrono>
 #include <thread>
 
-#include "FileSteps.h"
-#include "FollowedLinks.h"
-#include "SavedCopies.h"
-#include "SysUtils.h"
-#include "WholeFile.h"
+#include "platform/SysUtils.h"
+#include "platform/saving/FileSteps.h"
+#include "platform/saving/FollowedLinks.h"
+#include "platform/saving/SavedCopies.h"
+#include "platform/saving/TestSeams.h"
+#include "platform/saving/WholeFile.h"
 
 void (*testAfterRewrite)() = nullptr;
 

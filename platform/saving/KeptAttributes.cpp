@@ -1,4 +1,4 @@
-#include "KeptAttributes.h"
+#include "platform/saving/KeptAttributes.h"
 
 #include <acl/libacl.h>
 #include <attr/libattr.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "FileSteps.h"
+#include "platform/saving/FileSteps.h"
 
 namespace {
 

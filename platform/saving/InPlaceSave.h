@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "UnicodeString.h"
+#include "platform/UnicodeString.h"
 
 // The reason a rewrite gives while another program rewrites the same file.
 inline constexpr char kSavedByAnother[] = "Die Datei wird gerade von einem anderen Programm gespeichert";

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "FilePath.h"
+#include "platform/FilePath.h"
 
 // The most bytes a file that the programs read may hold. The largest plan
 // the programs can work with is 100 columns of 100 surface and 100 orbit
@@ -49,13 +49,3 @@ std::string ReadWholeFile(const FilePath& fileName);
 // (the one failure after which the file may not be as it was), the reason
 // says where the copy lies.
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes);
-
-// For tests: when set, called between the naming of a complete replacement
-// under its temporary name and its rename over the target (in the naming
-// process, where one runs); an error number it returns is taken for the
-// rename's.
-extern int (*testBeforeRename)();
-
-// For tests: when set, called in a rewrite in place once the new content is
-// on the disk and before the copy of the old content goes.
-extern void (*testAfterRewrite)();

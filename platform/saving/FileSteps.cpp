@@ -1,12 +1,12 @@
-#include "FileSteps.h"
+#include "platform/saving/FileSteps.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "SysUtils.h"
-#include "WholeFile.h"
+#include "platform/SysUtils.h"
+#include "platform/saving/WholeFile.h"
 
 bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason)
 {

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "CopyRecords.h"
-#include "FilePath.h"
+#include "platform/FilePath.h"
+#include "platform/saving/CopyRecords.h"
 
 // The copy kept for the file `fileName` names (through links), if a save
 // that rewrote it in place was cut short and the file does not hold the

@@ -1,4 +1,4 @@
-#include "CopyRecords.h"
+#include "platform/saving/CopyRecords.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "TemporaryNames.h"
+#include "platform/saving/TemporaryNames.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -13,8 +13,8 @@
 #include <set>
 #include <tuple>
 
-#include "CopyRecords.h"
-#include "FileSteps.h"
+#include "platform/saving/CopyRecords.h"
+#include "platform/saving/FileSteps.h"
 
 namespace {
 

@@ -1,23 +1,24 @@
-#include "WholeFile.h"
+#include "platform/saving/WholeFile.h"
 
 #include <cerrno>
 #include <climits>
-#include <memory>
 #include <sched.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "FileSteps.h"
-#include "FollowedLinks.h"
-#include "InPlaceSave.h"
-#include "KeptAttributes.h"
-#include "SavedCopies.h"
-#include "SysUtils.h"
-#include "TemporaryNames.h"
+#include "platform/SysUtils.h"
+#include "platform/saving/FileSteps.h"
+#include "platform/saving/FollowedLinks.h"
+#include "platform/saving/InPlaceSave.h"
+#include "platform/saving/KeptAttributes.h"
+#include "platform/saving/SavedCopies.h"
+#include "platform/saving/TemporaryNames.h"
+#include "platform/saving/TestSeams.h"
 
 int (*testBeforeRename)() = nullptr;
 
@@ -68,6 +69,42 @@ __attribute__((no_sanitize("address", "undefined"))) int RunNamingJob(void* argu
     job->done = true;
     return 0;
 }
+
+// The naming process's stack: mapped on its own, with a page below it that
+// nothing may touch, so that an overflow ends that process at once instead
+// of writing over the program's memory, which the process shares.
+class NamingStack {
+public:
+    NamingStack()
+    {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        if (page <= 0) return;
+        const size_t guard = static_cast<size_t>(page);
+        void* at = ::mmap(nullptr, guard + kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                          -1, 0);
+        if (at == MAP_FAILED) return;
+        if (::mprotect(at, guard, PROT_NONE) != 0) {
+            ::munmap(at, guard + kBytes);
+            return;
+        }
+        base_ = static_cast<char*>(at);
+        size_ = guard + kBytes;
+    }
+    ~NamingStack()
+    {
+        if (base_) ::munmap(base_, size_);
+    }
+    NamingStack(const NamingStack&) = delete;
+    NamingStack& operator=(const NamingStack&) = delete;
+
+    // Where the stack starts (it grows down); null where none could be had.
+    char* Top() const { return base_ ? base_ + size_ : nullptr; }
+
+private:
+    static constexpr size_t kBytes = 64 * 1024;
+    char* base_ = nullptr;
+    size_t size_ = 0;
+};
 
 // How the naming of a replacement ended: with the new content under the
 // target's name (no error, no signal), or not.
@@ -168,23 +205,24 @@ private:
         const std::string self = SelfPath(fd_);
         NamingJob job{fd_, self.c_str(), folder_, temporary.c_str(), name.c_str(), testBeforeRename, true, 0,
                       false, false};
-        constexpr size_t kStackBytes = 64 * 1024;
-        const std::unique_ptr<char[]> stack(new char[kStackBytes]);
+        const NamingStack stack;
         // The naming process starts with every signal blocked, so that no
         // handler of the program runs in it; a kill still ends it.
         sigset_t all, before;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &before);
         // CLONE_VFORK: clone returns once the naming process has ended.
-        const pid_t steps = ::clone(RunNamingJob, stack.get() + kStackBytes, CLONE_VM | CLONE_VFORK | SIGCHLD, &job);
+        const pid_t steps =
+            stack.Top() ? ::clone(RunNamingJob, stack.Top(), CLONE_VM | CLONE_VFORK | SIGCHLD, &job) : -1;
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         int status = 0;
         if (steps > 0) {
             pid_t waited;
             while ((waited = ::waitpid(steps, &status, 0)) < 0 && errno == EINTR) {
             }
-            // A program that lets its children go unwaited leaves the mark
-            // alone to speak.
+            // Where the system reaps the program's children itself (SIGCHLD
+            // ignored), there is no status to wait for: the job's own mark
+            // then tells whether both steps ran.
             if (waited != steps) status = job.done ? 0 : W_EXITCODE(1, 0);
         } else {
             job.ownProcess = false;

@@ -1,0 +1,13 @@
+#pragma once
+// Seams for tests of the save routine, to make its steps fail or end at
+// chosen moments. The programs never set them.
+
+// For tests: when set, called between the naming of a complete replacement
+// under its temporary name and its rename over the target (in the naming
+// process, where one runs); an error number it returns is taken for the
+// rename's.
+extern int (*testBeforeRename)();
+
+// For tests: when set, called in a rewrite in place once the new content is
+// on the disk and before the copy of the old content goes.
+extern void (*testAfterRewrite)();
