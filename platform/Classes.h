@@ -9,11 +9,11 @@ class TStringList {
 public:
     // Reads the whole file; lines end at CR LF, a lone CR or a lone LF, and
     // a final line end adds no empty line. A file that cannot be opened,
-    // or is no regular file of at most kMaxFileBytes (platform/WholeFile.h),
+    // or is no regular file of at most kMaxFileBytes (platform/saving/WholeFile.h),
     // raises EFOpenError "Datei %s kann nicht geöffnet werden. %s".
     void LoadFromFile(const FilePath& fileName);
     // Writes CR LF after every line, the last included, as WriteWholeFile
-    // does (platform/WholeFile.h); a failure raises EFCreateError and leaves
+    // does (platform/saving/WholeFile.h); a failure raises EFCreateError and leaves
     // an existing file as it was.
     void SaveToFile(const FilePath& fileName) const;
     void SetText(const AnsiString& text);  // split as LoadFromFile does
