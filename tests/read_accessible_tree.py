@@ -170,9 +170,15 @@ def choose(main, menu, item):
     title = the(main, "menu item", menu)
     if title is None:
         return
-    click(title)
-    popup = wait_for(lambda: next((m for m in title if m is not None and showing(m)), None), 10)
-    entry = popup and next((n for n in popup if n is not None and n.name == item), None)
+    def shown_entry():
+        return next((n for m in title if m is not None and showing(m)
+                     for n in m if n is not None and n.name == item and showing(n)), None)
+    entry = None
+    for _ in range(3):  # a click that came while the window was busy opens nothing: click again
+        click(title)
+        entry = wait_for(shown_entry, 5)
+        if entry is not None:
+            break
     if check(entry is not None, f"menu item '{item}' shown in '{menu}'"):
         click(entry)
 
