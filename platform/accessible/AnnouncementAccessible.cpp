@@ -23,13 +23,7 @@ public:
     }
     QRect rect() const override { return QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!owner_ || !owner_->isVisible()) s.invisible = true;
-        s.readOnly = true;
-        return s;
-    }
+    QAccessible::State state() const override { return ShownTextState(); }
 };
 
 }  // namespace

@@ -34,6 +34,16 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
 protected:
+    // A part that only shows a text: read-only, and invisible with its
+    // widget.
+    QAccessible::State ShownTextState() const
+    {
+        QAccessible::State s;
+        if (!owner_ || !owner_->isVisible()) s.invisible = true;
+        s.readOnly = true;
+        return s;
+    }
+
     QPointer<QWidget> owner_;
 };
 

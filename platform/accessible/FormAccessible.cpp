@@ -50,8 +50,7 @@ public:
     {
         const auto* form = dynamic_cast<const TForm*>(ControlOf(widget()));
         if (t != QAccessible::Name || !form) return QAccessibleWidget::text(t);
-        if (!form->Caption().empty() || !form->Frameless) return QStr(form->Caption());
-        return ShownCaption(form->ShownTitle());
+        return form->Caption().empty() ? ShownCaption(form->ShownTitle()) : QStr(form->Caption());
     }
 };
 

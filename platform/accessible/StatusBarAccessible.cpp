@@ -33,13 +33,7 @@ public:
     }
 
     QAccessible::Role role() const override { return QAccessible::StaticText; }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        if (!owner_ || !owner_->isVisible()) s.invisible = true;
-        s.readOnly = true;
-        return s;
-    }
+    QAccessible::State state() const override { return ShownTextState(); }
 
 private:
     const TStatusBar* Bar() const { return owner_ ? dynamic_cast<const TStatusBar*>(ControlOf(owner_)) : nullptr; }

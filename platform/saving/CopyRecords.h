@@ -20,6 +20,7 @@ struct FileIdentity {
     std::string handle;  // the handle's bytes; empty where the file system gives none
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
 // The identity of the open file `fd`; nothing when it cannot be looked at.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/saving/FileSteps.h"
@@ -115,6 +116,14 @@ void RemoveFolder(const std::string& folder)
     ::rmdir(folder.c_str());
 }
 
+// Removes a file's copy folder and the one a making of a copy that was cut
+// short left beside it.
+void RemoveCopyFolders(const std::string& copyFolder)
+{
+    RemoveFolder(copyFolder);
+    RemoveFolder(NextCopyFolder(copyFolder));
+}
+
 // Writes a new file `folder`/`name` holding `bytes`; 0, or the error
 // number. Where the file system allows it the file has no name until it
 // is on the disk, so that a kill meanwhile leaves nothing of it.
@@ -162,15 +171,28 @@ std::optional<std::string> CopyIn(const std::string& copyFolder)
     return copy;
 }
 
-// The copy that a rewrite of this file cut short left, if any.
-std::optional<std::string> CutCopy(const std::string& place, const std::string& path, const FileIdentity& identity,
-                                   std::string_view bytes)
+// A copy's folder for the file with this identity and the record in it,
+// where `place` is the player's own and holds one.
+struct KeptCopy {
+    std::string folder;
+    CopyRecord record;
+};
+std::optional<KeptCopy> KeptCopyIn(const std::string& place, const FileIdentity& identity)
 {
     if (!IsOwnFolder(place)) return std::nullopt;
     const std::string folder = place + "/" + CopyFolderName(identity);
-    const std::optional<CopyRecord> record = ReadRecord(folder);
-    if (!record || StateOf(*record, path, identity, bytes) != RecordedState::Cut) return std::nullopt;
-    return CopyIn(folder);
+    std::optional<CopyRecord> record = ReadRecord(folder);
+    if (!record) return std::nullopt;
+    return KeptCopy{folder, std::move(*record)};
+}
+
+// The copy that a rewrite of this file cut short left in `place`, if any.
+std::optional<KeptCopy> CutCopy(const std::string& place, const std::string& path, const FileIdentity& identity,
+                                std::string_view bytes)
+{
+    std::optional<KeptCopy> kept = KeptCopyIn(place, identity);
+    if (!kept || StateOf(kept->record, path, identity, bytes) != RecordedState::Cut) return std::nullopt;
+    return kept;
 }
 
 // Puts the copy and its record into `place`, in place of the file's copy
@@ -248,15 +270,24 @@ std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
     std::string target = fileName.OsBytes();
     if (FollowLinks(target) != 0) return std::nullopt;
     const Descriptor file(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    std::string bytes;
-    UnicodeString unreadable;
-    if (!ReadOpenedFile(file.Get(), bytes, unreadable)) return std::nullopt;
-    const std::optional<FileIdentity> identity = IdentityOf(file.Get());
+    const std::optional<FileIdentity> identity = file.Valid() ? IdentityOf(file.Get()) : std::nullopt;
     if (!identity) return std::nullopt;
     const std::string path = AbsolutePath(target);
-    for (const std::string& place : Places())
-        if (const std::optional<std::string> copy = CutCopy(place, path, *identity, bytes))
-            return FilePath::FromOsBytes(*copy);
+    // The file is read only where a copy of it is kept: an open without one
+    // reads the file once, as before copies were kept.
+    std::optional<std::string> bytes;
+    for (const std::string& place : Places()) {
+        const std::optional<KeptCopy> kept = KeptCopyIn(place, *identity);
+        if (!kept) continue;
+        if (!bytes) {
+            std::string read;
+            UnicodeString unreadable;
+            if (!ReadOpenedFile(file.Get(), read, unreadable)) return std::nullopt;
+            bytes = std::move(read);
+        }
+        if (StateOf(kept->record, path, *identity, *bytes) != RecordedState::Cut) continue;
+        if (const std::optional<std::string> copy = CopyIn(kept->folder)) return FilePath::FromOsBytes(*copy);
+    }
     return std::nullopt;
 }
 
@@ -285,13 +316,13 @@ int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const
     // may now be the new content in part followed by the old one's tail.
     // That copy stays, and its record notes what this save writes.
     for (const std::string& place : places) {
-        const std::optional<std::string> kept = CutCopy(place, path, identity, before);
-        if (!kept) continue;
-        CopyRecord record = *ReadRecord(place + "/" + folderName);
-        record.after = MarkOf(after);
-        if (const int err = Rerecord(place + "/" + folderName, record)) return err;
+        std::optional<KeptCopy> kept = CutCopy(place, path, identity, before);
+        const std::optional<std::string> copy = kept ? CopyIn(kept->folder) : std::nullopt;
+        if (!copy) continue;
+        kept->record.after = MarkOf(after);
+        if (const int err = Rerecord(kept->folder, kept->record)) return err;
         identity_ = identity;
-        path_ = *kept;
+        path_ = *copy;
         keptFromBefore_ = true;
         return 0;
     }
@@ -305,9 +336,7 @@ int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const
             path_ = folder + "/" + kCopyFolderName + "/" + name;
             // A copy of an earlier save elsewhere is older than this one.
             for (const std::string& other : places) {
-                if (other == place || !IsOwnFolder(other)) continue;
-                RemoveFolder(other + "/" + folderName);
-                RemoveFolder(NextCopyFolder(other + "/" + folderName));
+                if (other != place && IsOwnFolder(other)) RemoveCopyFolders(other + "/" + folderName);
             }
             return 0;
         }
@@ -320,10 +349,7 @@ void SavedCopy::Remove()
 {
     if (path_.empty()) return;
     for (const std::string& place : Places()) {
-        if (!IsOwnFolder(place)) continue;
-        const std::string folder = place + "/" + CopyFolderName(identity_);
-        RemoveFolder(folder);
-        RemoveFolder(NextCopyFolder(folder));
+        if (IsOwnFolder(place)) RemoveCopyFolders(place + "/" + CopyFolderName(identity_));
     }
     path_.clear();
 }

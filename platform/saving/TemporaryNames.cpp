@@ -11,7 +11,6 @@
 #include <mutex>
 #include <random>
 #include <set>
-#include <tuple>
 
 #include "platform/saving/CopyRecords.h"
 #include "platform/saving/FileSteps.h"
@@ -62,10 +61,10 @@ void RemoveLeftTemporaryFiles(int folder)
     const std::optional<FileIdentity> self = IdentityOf(folder);
     if (!self) return;
     static std::mutex sweptLock;
-    static std::set<std::tuple<dev_t, ino_t, std::string>> swept;
+    static std::set<FileIdentity> swept;
     {
         const std::lock_guard<std::mutex> lock(sweptLock);
-        if (!swept.emplace(self->device, self->inode, self->handle).second) return;
+        if (!swept.insert(*self).second) return;
     }
     const time_t now = std::time(nullptr);
     ForEachEntry(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&](int, const std::string& name) {
