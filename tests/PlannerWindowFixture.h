@@ -34,6 +34,11 @@ protected:
         // The field pictures of the previous test's window went with it.
         actPlan.pictures = PlanGraphic{};
         frmMain = new TfrmMain(nullptr);
+        // The start-up step runs where a test calls it or switches its timer
+        // back on: left on its own it would fire at a random point of any
+        // test that waits, and fill the settings window anew.
+        startupDueAtCreation_ = frmMain->tmStartup->Enabled();
+        frmMain->tmStartup->SetEnabled(false);
         // The side windows, in the order WinMain creates them after the main
         // window (the start-up step fills the settings window).
         frmAbout = new TfrmAbout(nullptr);
@@ -64,6 +69,8 @@ protected:
         field.built = true;
         field.active = active;
     }
+
+    bool startupDueAtCreation_ = false;  // the window as made, before the set-up stopped its timer
 };
 
 // The test program's main: the application object on the offscreen

@@ -117,9 +117,6 @@ protected:
     {
         PlannerWindowTest::SetUp();
         planExists = false;
-        // The start-up step runs only where a test calls it (or lets the
-        // timer fire); it must not fire on its own while a test settles.
-        frmMain->tmStartup->SetEnabled(false);
     }
     void TearDown() override
     {

@@ -201,7 +201,7 @@ TEST_F(MainWindow, ControlsFollowTheDesignTable)
     EXPECT_EQ(f->menMain->Images, f->imlPlanets);
     EXPECT_EQ(f->menPopup->Items()->Count(), 0);
     EXPECT_EQ(f->tmStartup->Interval(), 150);
-    EXPECT_TRUE(f->tmStartup->Enabled());
+    EXPECT_TRUE(startupDueAtCreation_);
     EXPECT_EQ(f->imlPlanets->Width, 16);
     EXPECT_EQ(f->imlPlanets->Height, 16);
     EXPECT_EQ(f->imlFields->Width, 32);
