@@ -211,9 +211,12 @@ def main_window(process, who, title):
     return app, main
 
 
-def opened_popup():
-    """The popup menu that came into view."""
+def opened_popup(trigger):
+    """The popup menu that came into view through trigger(). The bus's
+    events are taken in while a call waits for its answer, so what shows
+    is listened for from before the call."""
     appeared.clear()
+    trigger()
     return wait_for(lambda: next((n for n in appeared if n.getRoleName() == "popup menu" and showing(n)), None), 10)
 
 
@@ -279,8 +282,7 @@ def read_planner(planner, work):
     field_pictures(the(main, "panel", "Orbit"))
     if surface:
         # The field's popup menu, as on a right click.
-        action(surface[0], "showMenu")()
-        popup = opened_popup()
+        popup = opened_popup(action(surface[0], "showMenu"))
         if check(popup is not None, "the field's popup menu opens through its action"):
             entries = [n.name for n in walk(popup) if n.getRoleName() == "menu item"]
             check("Bauen" in entries, f"the popup menu offers 'Bauen': {entries}")
@@ -290,8 +292,7 @@ def read_planner(planner, work):
         # out at once, and the status is announced: on the first field that
         # offers a building.
         for picture in surface:
-            action(picture, "showMenu")()
-            popup = opened_popup()
+            popup = opened_popup(action(picture, "showMenu"))
             if popup is None:
                 break
             build = next((n for n in walk(popup) if n.getRoleName() == "menu item" and n.name == "Bauen"), None)
