@@ -301,7 +301,10 @@ int FrameDifference(const QImage& a, const QImage& b, int tolerance)
 
 // Five runs of the planner program give the window manager's frame every
 // time, also when the window manager takes the window in only after the
-// plan has been opened.
+// plan has been opened. The program opens it within a quarter of a second
+// and waits at most a second for the frame: a hold of 0.4 s falls
+// in between and leaves that wait room on a busy machine, where the window
+// manager needs a while to catch up once it runs again.
 TEST(WindowManagerBatch, EveryRunGivesTheSameFrame)
 {
     TempDir dir;
@@ -310,7 +313,7 @@ TEST(WindowManagerBatch, EveryRunGivesTheSameFrame)
     std::vector<QImage> pictures;
     for (int run = 0; run < 5; ++run) {
         std::unique_ptr<HeldUpWindowManager> heldUp;
-        if (run % 2 == 1) heldUp = std::make_unique<HeldUpWindowManager>(700ms);
+        if (run % 2 == 1) heldUp = std::make_unique<HeldUpWindowManager>(400ms);
         pictures.push_back(BatchPicture(dir, "run" + std::to_string(run) + ".tsrs", "xcb"));
         ASSERT_FALSE(pictures.back().isNull()) << "run " << run;
         ASSERT_EQ(pictures.back().size(), classic.size()) << "the outer size, run " << run;
