@@ -11,11 +11,16 @@ namespace {
 // left in part (a kill, a lost power supply): such a file may fail to
 // read, or read as a plan that is neither the old nor the new one, and the
 // copy is the way back to the plan it held.
+// While another program rewrites the file, that is said instead.
 std::optional<UnicodeString> CopyNote(const FilePath& fileName)
 {
-    const std::optional<FilePath> copy = CopyOfInterruptedSave(fileName);
-    if (!copy) return std::nullopt;
-    return Format("Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in %s.", {*copy});
+    try {
+        const std::optional<FilePath> copy = CopyOfInterruptedSave(fileName);
+        if (!copy) return std::nullopt;
+        return Format("Das Speichern dieser Datei wurde abgebrochen. Ihr alter Inhalt liegt in %s.", {*copy});
+    } catch (const EFOpenError& busy) {
+        return busy.Message;
+    }
 }
 
 }  // namespace
@@ -57,6 +62,9 @@ void LoadColonyNamingCopy(ColonyFileAction loadColony, const FilePath& fileName)
 {
     try {
         loadColony(fileName);
+    } catch (const EFOpenError&) {
+        // Not read at all: its reason says why, and nothing mixed was read.
+        throw;
     } catch (Exception& e) {
         if (const auto note = CopyNote(fileName)) e.Message = Format("%s\n%s", {e.Message, *note});
         throw;

@@ -583,7 +583,7 @@ struct ReadOnlyFolderCase {
     const char* name;
     mode_t fileMode;
     int lines;         // the new content: "neu", then long lines
-    rlim_t sizeLimit;
+    rlim_t sizeLimit;  // of every file the save writes, the record of a rewrite in place too
     bool saved;
     int reason;        // the error number the failure names, 0 for any
     friend void PrintTo(const ReadOnlyFolderCase& c, std::ostream* os) { *os << c.name; }
@@ -648,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ReadOnlyFolder,
     ::testing::Values(ReadOnlyFolderCase{"WritableFileIsSavedInPlace", 0644, 1, RLIM_INFINITY, true, 0},
                       ReadOnlyFolderCase{"ReadOnlyFileStays", 0444, 1, RLIM_INFINITY, false, 0},
-                      ReadOnlyFolderCase{"FailedWriteInPlacePutsTheOldContentBack", 0644, 20000, 4096, false, EFBIG}),
+                      ReadOnlyFolderCase{"FailedWriteInPlacePutsTheOldContentBack", 0644, 200, 4096, false, EFBIG}),
     [](const ::testing::TestParamInfo<ReadOnlyFolderCase>& i) { return std::string(i.param.name); });
 
 // A write that fails part-way leaves the file that was to be replaced as it

@@ -390,10 +390,10 @@ TEST(ReusedInode, ANewFileGetsACopyOfItsOwn)
     chmod(folder.c_str(), 0755);
 }
 
-// Copies of files that no longer exist go with the next rewrite in place
-// once they are 30 days old; younger ones, and those of files still there,
-// stay.
-TEST(CopiesOfLostFiles, GoAfterThirtyDays)
+// A copy of a save that was cut short may be the only whole content of its
+// file left: it stays however old it is, whether its file was removed,
+// moved or cannot be reached, while other files are rewritten in place.
+TEST(CopiesOfCutSaves, StayHoweverOldAndWhereverTheirFileIs)
 {
     TempDir dir;
     chmod(dir.Path().c_str(), 0755);
@@ -402,19 +402,22 @@ TEST(CopiesOfLostFiles, GoAfterThirtyDays)
     fs::create_directory(folder);
     fs::create_directory(cache);
     GiveToOrdinaryUser(cache);
+    enum class Then { Stays, Removed, Renamed, Unreachable };
     struct Case {
         const char* name;
-        bool removed;
-        int daysOld;
-        bool stays;
+        Then then;
     };
-    const std::vector<Case> cases{{"weg-alt.tsr", true, 31, false},
-                                  {"weg-jung.tsr", true, 29, true},
-                                  {"da-alt.tsr", false, 31, true}};
-    for (const std::string name : {"weg-alt.tsr", "weg-jung.tsr", "da-alt.tsr", "anders.tsr"}) {
+    const std::vector<Case> cases{{"da.tsr", Then::Stays},
+                                  {"weg.tsr", Then::Removed},
+                                  {"umbenannt.tsr", Then::Renamed},
+                                  {"unerreichbar/k.tsr", Then::Unreachable}};
+    fs::create_directory(folder + "/unerreichbar");
+    GiveToOrdinaryUser(folder + "/unerreichbar");
+    for (const std::string name : {"da.tsr", "weg.tsr", "umbenannt.tsr", "unerreichbar/k.tsr", "anders.tsr"}) {
         dir.Write("nurlesen/" + name, "der alte Inhalt einer Datei\r\n");
         GiveToOrdinaryUser(folder + "/" + name);
     }
+    chmod((folder + "/unerreichbar").c_str(), 0555);
     chmod(folder.c_str(), 0555);
     const auto asThePlayer = [&](const std::function<std::string()>& body) {
         return RunInChild([&] {
@@ -434,30 +437,25 @@ TEST(CopiesOfLostFiles, GoAfterThirtyDays)
         ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
     }
     chmod(folder.c_str(), 0755);
-    const auto copyOf = [&](const std::string& name) -> std::optional<std::string> {
-        for (const std::string& copy : CopiesBelow(cache))
-            if (fs::path(copy).filename() == name) return copy;
-        return std::nullopt;
-    };
-    for (const Case& c : cases) {
-        if (c.removed) fs::remove(folder + "/" + c.name);
-        const std::optional<std::string> copy = copyOf(c.name);
-        ASSERT_TRUE(copy) << c.name;
-        // The copy's own folder, two steps above it.
-        const fs::path copyFolder = fs::path(*copy).parent_path().parent_path();
-        const timespec when[2]{{time(nullptr) - c.daysOld * 24 * 3600, 0}, {time(nullptr) - c.daysOld * 24 * 3600, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, copyFolder.c_str(), when, 0), 0);
+    ASSERT_EQ(CopiesBelow(cache).size(), cases.size());
+    // Years old, each of them.
+    for (const std::string& record : RecordsBelow(cache)) {
+        const timespec when[2]{{time(nullptr) - 3 * 365 * 24 * 3600, 0}, {time(nullptr) - 3 * 365 * 24 * 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, fs::path(record).parent_path().c_str(), when, 0), 0);
     }
-
+    fs::remove(folder + "/weg.tsr");
+    fs::rename(folder + "/umbenannt.tsr", folder + "/neuer-name.tsr");
+    chmod((folder + "/unerreichbar").c_str(), 0);
     chmod(folder.c_str(), 0555);
     const ChildOutcome saved = asThePlayer([&] {
         Save(folder + "/anders.tsr", "irgendein Plan\r\n");
         return std::string("saved");
     });
     chmod(folder.c_str(), 0755);
+    chmod((folder + "/unerreichbar").c_str(), 0755);
     ASSERT_TRUE(saved.Finished()) << saved.Describe();
-    for (const Case& c : cases) EXPECT_EQ(copyOf(c.name).has_value(), c.stays) << c.name;
-    EXPECT_EQ(RecordsBelow(cache).size(), CopiesBelow(cache).size()) << "each record goes with its copy";
+    EXPECT_EQ(CopiesBelow(cache).size(), cases.size()) << "every copy stays";
+    EXPECT_EQ(RecordsBelow(cache).size(), cases.size()) << "with its record";
 }
 
 // ------------------------------------------- two rewrites of one file

@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <vector>
+
+#include "platform/saving/WholeFile.h"
 
 namespace {
 
@@ -22,7 +26,7 @@ std::string Hex(std::string_view bytes)
     return text.empty() ? "-" : text;
 }
 
-std::optional<std::string> FromHex(const std::string& text)
+std::optional<std::string> FromHex(std::string_view text)
 {
     if (text == "-") return std::string();
     if (text.size() % 2 != 0) return std::nullopt;
@@ -37,9 +41,9 @@ std::optional<std::string> FromHex(const std::string& text)
 }
 
 // FNV-1a, 64 bits: tells contents apart; nobody crafts one against it here.
-std::uint64_t Checksum(std::string_view bytes)
+constexpr std::uint64_t kEmptySum = 14695981039346656037ull;
+std::uint64_t Checksum(std::string_view bytes, std::uint64_t sum = kEmptySum)
 {
-    std::uint64_t sum = 14695981039346656037ull;
     for (const unsigned char byte : bytes) {
         sum ^= byte;
         sum *= 1099511628211ull;
@@ -48,7 +52,18 @@ std::uint64_t Checksum(std::string_view bytes)
 }
 
 // The first line of every record; another one is no record of ours.
-constexpr char kRecordKind[] = "Sicherungseintrag-1";
+constexpr char kRecordKind[] = "Sicherungseintrag-2";
+
+// A number of the record: decimal digits only.
+std::optional<std::uint64_t> Number(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return value;
+}
 
 }  // namespace
 
@@ -83,42 +98,105 @@ std::string CopyFolderName(const FileIdentity& identity)
 
 ContentMark MarkOf(std::string_view bytes) { return {bytes.size(), Checksum(bytes)}; }
 
+std::vector<std::uint64_t> StepsOf(std::string_view bytes)
+{
+    std::vector<std::uint64_t> steps;
+    std::uint64_t sum = kEmptySum;
+    for (size_t at = 0; at + kStepBytes <= bytes.size(); at += kStepBytes)
+        steps.push_back(sum = Checksum(bytes.substr(at, kStepBytes), sum));
+    return steps;
+}
+
 std::string Serialize(const CopyRecord& r)
 {
     std::ostringstream text;
     text << kRecordKind << '\n'
          << Hex(r.path) << ' ' << r.identity.device << ' ' << r.identity.inode << ' ' << Hex(r.identity.handle) << '\n'
-         << r.before.size << ' ' << r.before.sum << ' ' << r.after.size << ' ' << r.after.sum << '\n';
-    return text.str();
+         << r.before.size << ' ' << r.before.sum << ' ' << r.start.size << ' ' << r.start.sum << ' ' << r.after.size
+         << ' ' << r.after.sum << '\n';
+    for (size_t i = 0; i < r.afterSteps.size(); ++i) text << (i ? " " : "") << r.afterSteps[i];
+    text << (r.afterSteps.empty() ? "-\n" : "\n");
+    const std::string body = text.str();
+    return body + std::to_string(Checksum(body)) + '\n';
 }
 
 std::optional<CopyRecord> ParseRecord(std::string_view text)
 {
-    std::istringstream in{std::string(text)};
-    std::string kind, path, handle;
-    CopyRecord r;
-    if (!std::getline(in, kind) || kind != kRecordKind) return std::nullopt;
-    if (!(in >> path >> r.identity.device >> r.identity.inode >> handle >> r.before.size >> r.before.sum >>
-          r.after.size >> r.after.sum))
+    // Five lines of fields parted by single spaces, each line ended.
+    std::vector<std::vector<std::string_view>> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) return std::nullopt;
+        std::vector<std::string_view> fields;
+        for (size_t at = start; at <= end;) {
+            const size_t space = std::min(text.find(' ', at), end);
+            fields.push_back(text.substr(at, space - at));
+            at = space + 1;
+        }
+        lines.push_back(std::move(fields));
+        start = end + 1;
+    }
+    if (lines.size() != 5 || lines[0].size() != 1 || lines[0][0] != kRecordKind || lines[1].size() != 4 ||
+        lines[2].size() != 6 || lines[4].size() != 1)
         return std::nullopt;
-    const std::optional<std::string> pathBytes = FromHex(path), handleBytes = FromHex(handle);
-    if (!pathBytes || pathBytes->empty() || !handleBytes) return std::nullopt;
-    r.path = *pathBytes;
-    r.identity.handle = *handleBytes;
+    const std::optional<std::uint64_t> sum = Number(lines[4][0]);
+    if (!sum || *sum != Checksum(text.substr(0, text.size() - lines[4][0].size() - 1))) return std::nullopt;
+
+    CopyRecord r;
+    const std::optional<std::string> path = FromHex(lines[1][0]), handle = FromHex(lines[1][3]);
+    const std::optional<std::uint64_t> device = Number(lines[1][1]), inode = Number(lines[1][2]);
+    std::optional<std::uint64_t> marks[6];
+    for (size_t i = 0; i < 6; ++i) marks[i] = Number(lines[2][i]);
+    if (!path || path->empty() || !handle || !device || !inode) return std::nullopt;
+    for (const auto& mark : marks)
+        if (!mark) return std::nullopt;
+    r.path = *path;
+    r.identity = {static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *handle};
+    r.before = {*marks[0], *marks[1]};
+    r.start = {*marks[2], *marks[3]};
+    r.after = {*marks[4], *marks[5]};
+    for (const ContentMark& mark : {r.before, r.start, r.after})
+        if (mark.size > static_cast<std::uint64_t>(kMaxFileBytes)) return std::nullopt;
+    if (lines[3] != std::vector<std::string_view>{"-"}) {
+        for (const std::string_view field : lines[3]) {
+            const std::optional<std::uint64_t> step = Number(field);
+            if (!step) return std::nullopt;
+            r.afterSteps.push_back(*step);
+        }
+    }
+    if (r.afterSteps.size() != r.after.size / kStepBytes) return std::nullopt;
     return r;
 }
 
-RecordedState StateOf(const CopyRecord& record, const std::string& path, const FileIdentity& identity,
-                      std::string_view bytes)
+bool RecordsFile(const CopyRecord& record, const std::string& path, const FileIdentity& identity)
 {
-    if (record.path != path || !(record.identity == identity)) return RecordedState::OtherFile;
-    const ContentMark now = MarkOf(bytes);
-    if (now == record.before || now == record.after) return RecordedState::Whole;
-    // Without a handle a removed file's inode may have gone to a new file
-    // of the same name: a rewrite cut short leaves the new content's start
-    // over the old content, never more than the longer of the two, never
-    // less than the shorter.
-    const auto [shortest, longest] = std::minmax(record.before.size, record.after.size);
-    if (identity.handle.empty() && (now.size < shortest || now.size > longest)) return RecordedState::OtherFile;
-    return RecordedState::Cut;
+    if (!(record.identity == identity)) return false;
+    return !identity.handle.empty() || record.path == path;
+}
+
+bool IsCutShort(const CopyRecord& record, std::string_view start, std::string_view now)
+{
+    // The save writes the new content from the file's start, then cuts the
+    // file to its length: what it wrote is the new content's beginning, up
+    // to a step or to its end, and the rest is what it set out from.
+    const std::uint64_t size = now.size();
+    if (size > start.size()) {
+        if (size >= record.after.size || size % kStepBytes != 0) return false;
+        return record.afterSteps[size / kStepBytes - 1] == Checksum(now);
+    }
+    if (size != start.size() && size != record.after.size) return false;
+    std::uint64_t untouched = size;  // from where on `now` is what the save set out from
+    while (untouched > 0 && now[untouched - 1] == start[untouched - 1]) --untouched;
+    const std::uint64_t most = std::min(size, record.after.size);  // the most the save can have written
+    if (untouched > most) return false;
+    // The beginnings of `now` that may be the new content's, each checked
+    // against the record's checksum of as much of it.
+    if (most == record.after.size && Checksum(now.substr(0, most)) == record.after.sum) return true;
+    std::uint64_t sum = kEmptySum;
+    for (std::uint64_t written = 0;; written += kStepBytes) {
+        if (written > 0 && record.afterSteps[written / kStepBytes - 1] != sum) return false;
+        if (written >= untouched) return true;
+        if (written + kStepBytes > most) return false;
+        sum = Checksum(now.substr(written, kStepBytes), sum);
+    }
 }

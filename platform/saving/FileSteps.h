@@ -14,13 +14,23 @@
 // A descriptor, closed when it goes out of scope, however that happens.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor()
     {
         if (fd_ >= 0) ::close(fd_);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
 
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
@@ -31,6 +41,17 @@ private:
 
 // The reason a named pipe, a socket or a device is neither read nor saved.
 inline constexpr char kNotARegularFile[] = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
+
+// The reason an open or a save gives while another program rewrites the
+// same file.
+inline constexpr char kSavedByAnother[] = "Die Datei wird gerade von einem anderen Programm gespeichert";
+
+// Takes the lock on the open file `fd`, shared (LOCK_SH, for reading) or
+// alone (LOCK_EX, for a rewrite), waiting two seconds at the most for a
+// rewrite of another program to end; false when it goes on. A file
+// system that keeps no locks is read and written without one. The lock
+// goes with the descriptor, also when the program is killed.
+bool LockFile(int fd, int how);
 
 // Reads the opened file whole into `bytes`; false with the reason when it
 // is no regular file of at most kMaxFileBytes or cannot be read. A
@@ -76,3 +97,5 @@ int SyncFile(int fd);
 // then the file is in place, and a save that reported failure after that
 // would say the old file stayed when it did not.
 void SyncFolder(const std::string& folder);
+// The same for the folder held open as `folder` (also an O_PATH one).
+void SyncFolderAt(int folder);

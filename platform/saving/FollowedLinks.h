@@ -1,25 +1,33 @@
 #pragma once
-// Platform internal: how a save finds the file a name stands for. A link
-// is followed to the file it points to, as the system follows it for an
-// ordinary open, so that the file is replaced and the link stays.
+// Platform internal: how a save finds the file a name stands for. The name
+// is looked up once, folder by folder, each held open from the one before,
+// and a link is followed as the system follows it where it is set up to
+// protect links: so that the file is replaced and the link stays, and so
+// that no link another user planted in a shared folder, nor one swapped in
+// while the save goes on, leads the save to a file of the saver's own.
+// Every later step of the save acts on what this gave.
 #include <string>
 
-// The folder part of a path, with its trailing "/" ("./" when there is
-// none), and the name in it.
-struct PathParts {
-    std::string folder, name;
-};
-PathParts SplitPath(const std::string& path);
+#include "platform/saving/FileSteps.h"
 
-// Follows symbolic links from `path` to the name they finally lead to,
-// which need not exist yet. 0, or the error number: EACCES for a link that
-// lies in a sticky folder anyone may write to (/tmp, a shared folder) and
+// What a name stands for.
+struct ResolvedName {
+    Descriptor folder;   // the folder it lies in, opened O_PATH
+    std::string name;    // its name in that folder: no "/", never "." or ".."
+    Descriptor file;     // what the name stood for, opened O_PATH, not followed; invalid where nothing was there
+    std::string folderPath;  // the folder's absolute path without links; empty where it has none
+
+    // The file's absolute path, for telling files apart by where they lie;
+    // `asGiven` where the folder has none.
+    std::string AbsolutePath(const std::string& asGiven) const;
+};
+
+// Looks `path` up, following links to the name they finally lead to, which
+// need not exist yet. 0, or the error number: EACCES for a link that lies
+// in a sticky folder anyone may write to (/tmp, a shared folder) and
 // belongs neither to the saver nor to the folder's owner, which someone
 // else may have planted there to make the saver overwrite a file of its
-// own; the system refuses such links in the same way where it is set up
-// to protect links.
-int FollowLinks(std::string& path);
-
-// The path made absolute through its folder's real path, for telling files
-// apart by where they lie; the path as it came when the folder has none.
-std::string AbsolutePath(const std::string& path);
+// own, whether it is the last part of the path or a folder on the way;
+// ELOOP after 40 links; EISDIR for a path that names a folder by its form
+// ("…/", "…/.", "…/..").
+int ResolveName(const std::string& path, ResolvedName& resolved);

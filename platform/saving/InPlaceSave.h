@@ -10,18 +10,18 @@
 #include <string_view>
 
 #include "platform/UnicodeString.h"
+#include "platform/saving/CopyRecords.h"
 
-// The reason a rewrite gives while another program rewrites the same file.
-inline constexpr char kSavedByAnother[] = "Die Datei wird gerade von einem anderen Programm gespeichert";
-
-// Rewrites the existing file at `path` (no link), whose name in its folder
-// is `name`, with `bytes`. Nothing
-// when it succeeded; otherwise the reason. `refused` is the reason the
+// Rewrites the existing file opened for reading and writing as `fd`, with
+// this identity, at the absolute path `path` and with the name `name` in
+// its folder, with `bytes`. Nothing when it succeeded; otherwise the
+// reason. `refused` is the reason the
 // folder gave for taking no new file; it leads the answer when the file's
 // old content cannot be read or copied (then nothing is written). A write
 // that fails puts the old content back; should that fail too, the reason
 // says where the copy of the old content lies. While another program
 // rewrites the same file, this one waits a moment, then gives
 // kSavedByAnother and leaves the file alone.
-std::optional<UnicodeString> RewriteInPlace(const std::string& path, const std::string& name,
-                                            std::string_view bytes, const UnicodeString& refused);
+std::optional<UnicodeString> RewriteInPlace(int fd, const FileIdentity& identity, const std::string& path,
+                                            const std::string& name, std::string_view bytes,
+                                            const UnicodeString& refused);

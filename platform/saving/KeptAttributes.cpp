@@ -35,25 +35,23 @@ int KeepNfs4AccessList(int fd, int source)
 
 }  // namespace
 
-int KeepAttributes(int fd, const std::string& oldPath, const struct stat& old)
+int KeepAttributes(int fd, int source, const struct stat& old)
 {
     struct stat made {};
     if (::fstat(fd, &made) != 0) return errno;
     // The saver's own owner and group, or a setgid folder's group.
     if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return errno;
-    // Opened without waiting and without following a link: the old file as
-    // the save found it.
-    const Descriptor source(::open(oldPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    if (!source.Valid()) return errno;
     // Extended attributes as the system's list says (neither access lists
-    // nor what only the kernel may write); one the file system or the
-    // saver's rights refuse is passed over.
-    ::attr_copy_fd(nullptr, source.Get(), nullptr, fd, nullptr, nullptr);
-    if (const int err = KeepNfs4AccessList(fd, source.Get())) return err;
+    // nor what only the kernel may write). A file without the old one's
+    // label would be read or written by others than before.
+    errno = 0;
+    if (::attr_copy_fd(nullptr, source, nullptr, fd, nullptr, nullptr) != 0) return errno ? errno : EPERM;
+    if (const int err = KeepNfs4AccessList(fd, source)) return err;
     // The access list with the permissions; it also takes away one that a
     // folder's default list gave the new file when the old file had none.
-    if (::perm_copy_fd(nullptr, source.Get(), nullptr, fd, nullptr) != 0) return errno ? errno : EPERM;
+    errno = 0;
+    if (::perm_copy_fd(nullptr, source, nullptr, fd, nullptr) != 0) return errno ? errno : EPERM;
     // The file was made with at most the old permissions. Only a difference
     // left is changed, so that a file system that refuses every change of
     // them (a share of another system) still takes a replacement. Setuid

@@ -2,15 +2,16 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <utility>
 #include <vector>
 
+#include "platform/SysUtils.h"
 #include "platform/saving/FileSteps.h"
 #include "platform/saving/FollowedLinks.h"
 
@@ -23,9 +24,9 @@ constexpr char kPlaceName[] = "orvalis";
 // the file's own name (which may be any name, the record's too).
 constexpr char kRecordName[] = "Eintrag";
 constexpr char kCopyFolderName[] = "Kopie";
-constexpr char kCopyFolderPrefix[] = "Sicherung-";
-// How long the copy of a file that no longer exists is kept.
-constexpr time_t kLostFileSeconds = 30 * 24 * 60 * 60;
+// Beside them, what the save set out to write and, where it set out from a
+// file an earlier save left cut, what that held.
+constexpr char kContentPrefix[] = "Inhalt-";
 
 // The player's cache folder for copies: $XDG_CACHE_HOME, or .cache in the
 // home folder; empty when the player has no home folder.
@@ -74,13 +75,16 @@ bool IsOwnFolder(const std::string& folder)
 }
 
 // Makes the folder and any missing folder above it, each for the player
-// alone; 0 once the folder is the player's own.
-int MakeOwnFolder(const std::string& folder)
+// alone; 0 once the folder is the player's own. `atPlace` tells whether a
+// failure lies with the folder itself rather than with one above it.
+int MakeOwnFolder(const std::string& folder, bool& atPlace)
 {
+    atPlace = false;
     for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
+        atPlace = end == std::string::npos;
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-        if (end == std::string::npos) break;
+        if (atPlace) break;
     }
     return IsOwnFolder(folder) ? 0 : EEXIST;
 }
@@ -171,6 +175,36 @@ std::optional<std::string> CopyIn(const std::string& copyFolder)
     return copy;
 }
 
+// The name in a copy's folder of what a save set out from, where that was
+// not the copy's content but what an earlier save left cut.
+std::string ContentName(const ContentMark& mark)
+{
+    std::ostringstream name;
+    name << kContentPrefix << mark.size << '-' << std::hex << mark.sum;
+    return name.str();
+}
+
+// Writes what a save sets out from into the copy's folder under its name,
+// where it is not there yet; 0, or the error number.
+int WriteContent(const std::string& copyFolder, std::string_view bytes)
+{
+    const std::string name = ContentName(MarkOf(bytes));
+    const std::optional<std::string> there = ReadOwnFile(copyFolder + "/" + name);
+    if (there && *there == bytes) return 0;
+    ::unlink((copyFolder + "/" + name).c_str());
+    return WriteNewFile(copyFolder, name, bytes);
+}
+
+// Removes the contents the record does not name (an earlier save's).
+void RemoveContentsBut(const std::string& copyFolder, const CopyRecord& record)
+{
+    const std::string start = ContentName(record.start);
+    ForEachFile(copyFolder, [&](int fd, const std::string& name) {
+        if (name.rfind(kContentPrefix, 0) == 0 && name != start) ::unlinkat(fd, name.c_str(), 0);
+        return true;
+    });
+}
+
 // A copy's folder for the file with this identity and the record in it,
 // where `place` is the player's own and holds one.
 struct KeptCopy {
@@ -186,22 +220,48 @@ std::optional<KeptCopy> KeptCopyIn(const std::string& place, const FileIdentity&
     return KeptCopy{folder, std::move(*record)};
 }
 
-// The copy that a rewrite of this file cut short left in `place`, if any.
-std::optional<KeptCopy> CutCopy(const std::string& place, const std::string& path, const FileIdentity& identity,
-                                std::string_view bytes)
+// A content the kept copy's record names, if it lies there as recorded.
+std::optional<std::string> RecordedContent(const KeptCopy& kept, const ContentMark& mark)
 {
-    std::optional<KeptCopy> kept = KeptCopyIn(place, identity);
-    if (!kept || StateOf(kept->record, path, identity, bytes) != RecordedState::Cut) return std::nullopt;
-    return kept;
+    std::optional<std::string> bytes;
+    if (mark == kept.record.before) {
+        if (const std::optional<std::string> copy = CopyIn(kept.folder)) bytes = ReadOwnFile(*copy);
+    }
+    if (!bytes || !(MarkOf(*bytes) == mark)) bytes = ReadOwnFile(kept.folder + "/" + ContentName(mark));
+    if (!bytes || !(MarkOf(*bytes) == mark)) return std::nullopt;
+    return bytes;
 }
 
-// Puts the copy and its record into `place`, in place of the file's copy
-// there, if any; 0, or the error number. The earlier copy goes only once
-// the new one is complete, so a failure keeps it.
-int MakeIn(const std::string& place, const std::string& copyFolder, const std::string& name, std::string_view bytes,
-           const CopyRecord& record)
+// What a kept copy's record says about the file at `path` with `identity`
+// and content `bytes`.
+enum class RecordedState {
+    OtherFile,  // the record, and so the copy, belongs to another file
+    Whole,      // the file holds the content before or after the save whole: the copy is stale
+    Cut,        // the save was cut short: the file may be mixed, the copy holds its last whole content
+    Other,      // something else: another program saved the file since, or the record's contents are gone
+};
+RecordedState StateOf(const KeptCopy& kept, const std::string& path, const FileIdentity& identity,
+                      std::string_view bytes)
 {
-    if (const int err = MakeOwnFolder(place)) return err;
+    const CopyRecord& record = kept.record;
+    if (!RecordsFile(record, path, identity)) return RecordedState::OtherFile;
+    const ContentMark now = MarkOf(bytes);
+    if (now == record.before || now == record.after) return RecordedState::Whole;
+    const std::optional<std::string> start = RecordedContent(kept, record.start);
+    if (!start || !CopyIn(kept.folder)) return RecordedState::Other;
+    return IsCutShort(record, *start, bytes) ? RecordedState::Cut : RecordedState::Other;
+}
+
+// Puts the copy and its record into `place`, in place of
+// the file's copy there, if any; 0, or the error number, with `atPlace`
+// false where a folder above the place is missing and cannot be made. The
+// earlier copy goes only once the new one is complete, so a failure keeps
+// it; the file itself is not touched until this is through, so a kill
+// meanwhile loses nothing.
+int MakeIn(const std::string& place, const std::string& copyFolder, const std::string& name, std::string_view bytes,
+           const CopyRecord& record, bool& atPlace)
+{
+    if (const int err = MakeOwnFolder(place, atPlace)) return err;
     const std::string next = NextCopyFolder(copyFolder);
     const std::string copies = next + "/" + kCopyFolderName;
     RemoveFolder(next);
@@ -229,64 +289,53 @@ int Rerecord(const std::string& copyFolder, const CopyRecord& record)
     const std::string next = std::string(kRecordName) + ".neu";
     ::unlink((copyFolder + "/" + next).c_str());
     if (const int err = WriteNewFile(copyFolder, next, Serialize(record))) return err;
+    SyncFolder(copyFolder);
     if (::rename((copyFolder + "/" + next).c_str(), (copyFolder + "/" + kRecordName).c_str()) != 0) return errno;
     SyncFolder(copyFolder);
     return 0;
-}
-
-// The identity of the file at `path` (no link), if it exists.
-std::optional<FileIdentity> IdentityAt(const std::string& path)
-{
-    const Descriptor fd(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    return fd.Valid() ? IdentityOf(fd.Get()) : std::nullopt;
-}
-
-// Removes the copies and records of files that no longer exist, or whose
-// name now stands for another file, once they are 30 days old.
-void RemoveCopiesOfLostFiles()
-{
-    const time_t now = std::time(nullptr);
-    for (const std::string& place : Places()) {
-        if (!IsOwnFolder(place)) continue;
-        std::vector<std::string> lost;
-        ForEachFile(place, [&](int fd, const std::string& name) {
-            struct stat info {};
-            if (name.rfind(kCopyFolderPrefix, 0) != 0 || ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISDIR(info.st_mode) || now - info.st_mtime < kLostFileSeconds)
-                return true;
-            const std::optional<CopyRecord> record = ReadRecord(place + "/" + name);
-            const std::optional<FileIdentity> there = record ? IdentityAt(record->path) : std::nullopt;
-            if (!there || !(*there == record->identity)) lost.push_back(place + "/" + name);
-            return true;
-        });
-        for (const std::string& folder : lost) RemoveFolder(folder);
-    }
 }
 
 }  // namespace
 
 std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
 {
-    std::string target = fileName.OsBytes();
-    if (FollowLinks(target) != 0) return std::nullopt;
-    const Descriptor file(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const std::string given = fileName.OsBytes();
+    ResolvedName target;
+    if (ResolveName(given, target) != 0 || !target.file.Valid()) return std::nullopt;
+    const Descriptor file(
+        ::openat(target.folder.Get(), target.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     const std::optional<FileIdentity> identity = file.Valid() ? IdentityOf(file.Get()) : std::nullopt;
     if (!identity) return std::nullopt;
-    const std::string path = AbsolutePath(target);
+    const std::string path = target.AbsolutePath(given);
     // The file is read only where a copy of it is kept: an open without one
-    // reads the file once, as before copies were kept.
+    // reads the file once, as before copies were kept. It is read while no
+    // rewrite of it goes on, which would show a mixed file for a moment.
     std::optional<std::string> bytes;
     for (const std::string& place : Places()) {
         const std::optional<KeptCopy> kept = KeptCopyIn(place, *identity);
         if (!kept) continue;
         if (!bytes) {
+            if (!LockFile(file.Get(), LOCK_SH))
+                throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s",
+                                               {fileName, UnicodeString(kSavedByAnother)}));
             std::string read;
             UnicodeString unreadable;
             if (!ReadOpenedFile(file.Get(), read, unreadable)) return std::nullopt;
             bytes = std::move(read);
         }
-        if (StateOf(kept->record, path, *identity, *bytes) != RecordedState::Cut) continue;
-        if (const std::optional<std::string> copy = CopyIn(kept->folder)) return FilePath::FromOsBytes(*copy);
+        switch (StateOf(*kept, path, *identity, *bytes)) {
+        case RecordedState::Cut:
+            if (const std::optional<std::string> copy = CopyIn(kept->folder)) return FilePath::FromOsBytes(*copy);
+            break;
+        case RecordedState::Whole:
+            // A save that completed was killed before its copy went: the
+            // lock keeps any save of the file from needing it now.
+            RemoveCopyFolders(kept->folder);
+            break;
+        case RecordedState::OtherFile:
+        case RecordedState::Other:
+            break;
+        }
     }
     return std::nullopt;
 }
@@ -299,38 +348,49 @@ void RemoveCopyOfCompletedSave(const std::string& path, const FileIdentity& iden
         RemoveFolder(NextCopyFolder(folder));
         const std::optional<CopyRecord> record = ReadRecord(folder);
         // Without a record the folder holds a copy of no file known.
-        if (!record || (record->path == path && record->identity == identity)) RemoveFolder(folder);
+        if (!record || RecordsFile(*record, path, identity)) RemoveFolder(folder);
     }
 }
-
-std::string SavedCopy::FirstPlace() { return Places().front(); }
 
 int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const std::string& name,
                     std::string_view before, std::string_view after)
 {
-    RemoveCopiesOfLostFiles();
     const std::vector<std::string> places = Places();
     const std::string folderName = CopyFolderName(identity);
     // A copy left by a rewrite of this very file that was cut short holds
     // the last content the file is known to have had whole; the file itself
     // may now be the new content in part followed by the old one's tail.
-    // That copy stays, and its record notes what this save writes.
+    // That copy stays, and its record notes what this save sets out from
+    // and what it writes.
     for (const std::string& place : places) {
-        std::optional<KeptCopy> kept = CutCopy(place, path, identity, before);
-        const std::optional<std::string> copy = kept ? CopyIn(kept->folder) : std::nullopt;
+        std::optional<KeptCopy> kept = KeptCopyIn(place, identity);
+        if (!kept || StateOf(*kept, path, identity, before) != RecordedState::Cut) continue;
+        const std::optional<std::string> copy = CopyIn(kept->folder);
         if (!copy) continue;
-        kept->record.after = MarkOf(after);
-        if (const int err = Rerecord(kept->folder, kept->record)) return err;
+        CopyRecord& record = kept->record;
+        record.path = path;
+        record.start = MarkOf(before);
+        record.after = MarkOf(after);
+        record.afterSteps = StepsOf(after);
+        int err = WriteContent(kept->folder, before);
+        if (err == 0) err = Rerecord(kept->folder, record);
+        if (err != 0) {
+            failedPlace_ = place;
+            return err;
+        }
+        RemoveContentsBut(kept->folder, record);
         identity_ = identity;
         path_ = *copy;
         keptFromBefore_ = true;
         return 0;
     }
-    const CopyRecord record{path, identity, MarkOf(before), MarkOf(after)};
-    int firstError = 0;
+    const CopyRecord record{path, identity, MarkOf(before), MarkOf(before), MarkOf(after), StepsOf(after)};
+    int failure = 0;
+    bool failureAtPlace = false;
     for (const std::string& place : places) {
         const std::string folder = place + "/" + folderName;
-        const int err = MakeIn(place, folder, name, before, record);
+        bool atPlace = false;
+        const int err = MakeIn(place, folder, name, before, record, atPlace);
         if (err == 0) {
             identity_ = identity;
             path_ = folder + "/" + kCopyFolderName + "/" + name;
@@ -340,9 +400,16 @@ int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const
             }
             return 0;
         }
-        if (firstError == 0) firstError = err;
+        // Named is the first place that is there and failed, or else the
+        // first: a player without a home folder is told of the folder that
+        // stands in the way among the temporary files.
+        if (failure == 0 || (atPlace && !failureAtPlace)) {
+            failure = err;
+            failureAtPlace = atPlace;
+            failedPlace_ = place;
+        }
     }
-    return firstError;
+    return failure;
 }
 
 void SavedCopy::Remove()

@@ -19,27 +19,31 @@
 #include "platform/saving/CopyRecords.h"
 
 // The copy kept for the file `fileName` names (through links), if a save
-// that rewrote it in place was cut short and the file does not hold the
-// content before or after that save whole.
+// that rewrote it in place was cut short and the file holds what that cut
+// leaves. Raises EFOpenError "Datei %s kann nicht geöffnet werden. Die
+// Datei wird gerade von einem anderen Programm gespeichert" where a copy
+// is kept and another program's rewrite of the file goes on beyond a
+// moment. A copy whose save did complete goes.
 std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName);
 
 // A save of the file at the absolute `path` with this identity completed:
-// its copy, if any, goes.
+// its copy, if any, goes. Nothing else removes a copy of a save that was
+// cut short, however old it is and wherever its file is: it may be the
+// only whole content left.
 void RemoveCopyOfCompletedSave(const std::string& path, const FileIdentity& identity);
 
 // A copy of a file's old content about to be rewritten where it lies.
 class SavedCopy {
 public:
     // Keeps the copy an interrupted rewrite of the file at the absolute
-    // `path` left; otherwise puts `before`, the file's content, there under
-    // the file's own name `name` in place of any other copy, and waits
-    // until it is on the disk. Either way the record beside it notes that
-    // the save sets out to write `after`. The copy goes into the player's
-    // cache folder or, where that cannot take it, into a folder of the
-    // player's own among the system's temporary files. 0, or the error
-    // number with which the first of them failed. Copies and records of
-    // files that no longer exist (or whose name now stands for another
-    // file) go first, once they are 30 days old.
+    // `path` left, where the file holds what that cut left; otherwise puts
+    // `before`, the file's content, there under the file's own name `name`
+    // in place of any other copy. Either way the record beside it notes
+    // that the save sets out from `before` to write `after`, and all is on
+    // the disk before this returns. The copy goes into the player's cache
+    // folder or, where that cannot take it, into a folder of the player's
+    // own among the system's temporary files. 0, or the error number of
+    // the failure FailedPlace() names.
     int Make(const std::string& path, const FileIdentity& identity, const std::string& name, std::string_view before,
              std::string_view after);
 
@@ -47,8 +51,8 @@ public:
     const std::string& Path() const { return path_; }
     // The copy was left by an earlier rewrite that was cut short.
     bool KeptFromBefore() const { return keptFromBefore_; }
-    // The folder that is tried first.
-    static std::string FirstPlace();
+    // Where Make failed.
+    const std::string& FailedPlace() const { return failedPlace_; }
 
     // The file holds what it should: the copy goes.
     void Remove();
@@ -56,5 +60,6 @@ public:
 private:
     FileIdentity identity_;
     std::string path_;
+    std::string failedPlace_;
     bool keptFromBefore_ = false;
 };

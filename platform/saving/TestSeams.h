@@ -11,3 +11,7 @@ extern int (*testBeforeRename)();
 // For tests: when set, called in a rewrite in place once the new content is
 // on the disk and before the copy of the old content goes.
 extern void (*testAfterRewrite)();
+
+// For tests: when set, called in a rewrite in place once the new content
+// is written and before the file is cut to its length.
+extern void (*testBeforeCut)();

@@ -255,12 +255,61 @@ std::string ReadWholeFile(const FilePath& fileName)
     std::string bytes;
     UnicodeString reason;
     // Opened without waiting: a named pipe without a writer would block the
-    // window.
+    // window. Read while no rewrite in place of the file goes on, which
+    // would show it mixed for a moment.
     const Descriptor file(::open(fileName.OsBytes().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!ReadOpenedFile(file.Get(), bytes, reason))
+    if (file.Valid() && !LockFile(file.Get(), LOCK_SH)) reason = kSavedByAnother;
+    if (!reason.IsEmpty() || !ReadOpenedFile(file.Get(), bytes, reason))
         throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, reason}));
     return bytes;
 }
+
+namespace {
+
+// How often a save looks its name up again when the file it checked was
+// replaced before it could open it.
+constexpr int kLookups = 3;
+
+// The reason a save gives when the name stood for another file each time
+// it looked.
+constexpr char kReplacedMeanwhile[] = "Die Datei wurde während des Speicherns durch eine andere ersetzt";
+
+// The file a save writes: its folder and name, and the file there, opened
+// for reading and writing, where there is one.
+struct SaveTarget {
+    ResolvedName name;
+    Descriptor file;
+    struct stat old {};
+};
+
+// Looks the name up and opens the file it stands for. 0, or the error
+// number; -1 where the name stood for another file by the time it was
+// opened (a swap of names), which is worth another lookup.
+int OpenTarget(const std::string& path, SaveTarget& target, bool& notRegular)
+{
+    if (const int err = ResolveName(path, target.name)) return err;
+    if (!target.name.file.Valid()) return 0;
+    if (::fstat(target.name.file.Get(), &target.old) != 0) return errno;
+    if (S_ISDIR(target.old.st_mode)) return EISDIR;
+    // A named pipe, a socket or a device is neither replaced by a file nor
+    // opened (which could wait for ever, or do what opening a device does).
+    if (!S_ISREG(target.old.st_mode)) {
+        notRegular = true;
+        return 0;
+    }
+    // Not through a link, and without waiting: opened is only a regular
+    // file, and the very one checked, or the lookup is done again.
+    target.file = Descriptor(::openat(target.name.folder.Get(), target.name.name.c_str(),
+                                      O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!target.file.Valid()) return errno == ELOOP || errno == ENOENT || errno == ENXIO ? -1 : errno;
+    struct stat opened {};
+    if (::fstat(target.file.Get(), &opened) != 0) return errno;
+    if (opened.st_dev != target.old.st_dev || opened.st_ino != target.old.st_ino) return -1;
+    target.old = opened;
+    return 0;
+}
+
+}  // namespace
 
 void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
 {
@@ -269,49 +318,48 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
     };
     const auto fail = [&](int err) { refuse(SysErrorMessage(err)); };
 
-    std::string target = fileName.OsBytes();
-    if (const int err = FollowLinks(target)) fail(err);
-    const PathParts parts = SplitPath(target);
-    if (parts.name.empty()) fail(target.empty() ? ENOENT : EISDIR);
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (!replacing && errno != ENOENT) fail(errno);
-    if (replacing && S_ISDIR(old.st_mode)) fail(EISDIR);
-    // A named pipe, a socket or a device is neither replaced by a file nor
-    // opened (which could wait for ever).
-    if (replacing && !S_ISREG(old.st_mode)) refuse(kNotARegularFile);
-    if (replacing && ::access(target.c_str(), W_OK) != 0) fail(errno);
+    const std::string given = fileName.OsBytes();
+    SaveTarget target;
+    bool notRegular = false;
+    for (int lookup = 1;; ++lookup) {
+        target = SaveTarget();
+        const int err = OpenTarget(given, target, notRegular);
+        if (err == 0) break;
+        if (err > 0) fail(err);
+        if (lookup == kLookups) refuse(kReplacedMeanwhile);
+    }
+    if (notRegular) refuse(kNotARegularFile);
+    const int folder = target.name.folder.Get();
+    const std::string& name = target.name.name;
+    const bool replacing = target.file.Valid();
+    const struct stat& old = target.old;
 
-    const Descriptor folder(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.Valid()) fail(errno);
-    RemoveLeftTemporaryFiles(folder.Get());
+    RemoveLeftTemporaryFiles(folder);
     // Taken before the file is replaced: its copy, if any, goes once the
     // save is through.
     std::optional<FileIdentity> oldIdentity;
-    if (replacing) {
-        const Descriptor oldFile(::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (oldFile.Valid()) oldIdentity = IdentityOf(oldFile.Get());
-    }
+    if (replacing) oldIdentity = IdentityOf(target.file.Get());
+    const std::string path = target.name.AbsolutePath(given);
     // Made with at most the old file's permissions, a replacement never
     // gives more access than the old file, even for a moment.
     const mode_t mode = replacing ? old.st_mode & 0777 : 0666;
     int rewriteFor = 0;
     for (bool named = false;; named = true) {
-        Replacement file(folder.Get());
+        Replacement file(folder);
         int err = file.Create(named, mode);
         // The folder takes no new file (a shared folder, saves.tsr beside a
         // program installed by root), or a new file could not give the
         // access the old one gave: the file itself is rewritten, once the
         // replacement is gone.
         if (err != 0 && !(replacing && (err == EACCES || err == EPERM || err == EROFS))) fail(err);
-        if (err == 0 && replacing) err = KeepAttributes(file.Fd(), target, old);
+        if (err == 0 && replacing) err = KeepAttributes(file.Fd(), target.file.Get(), old);
         if (err != 0) {
             rewriteFor = err;
             break;
         }
         if ((err = WriteAll(file.Fd(), bytes)) != 0) fail(err);
         if ((err = SyncFile(file.Fd())) != 0) fail(err);
-        const Naming naming = file.PutInPlace(parts.name, replacing);
+        const Naming naming = file.PutInPlace(name, replacing);
         // No way to name an unnamed file here: once more with a named one.
         if (naming.refused && !named) continue;
         if (naming.signal != 0)
@@ -321,11 +369,14 @@ void WriteWholeFile(const FilePath& fileName, std::string_view bytes)
         break;
     }
     if (rewriteFor != 0) {
-        if (const auto reason = RewriteInPlace(target, parts.name, bytes, SysErrorMessage(rewriteFor))) refuse(*reason);
+        if (!oldIdentity) fail(errno ? errno : EIO);
+        if (const auto reason =
+                RewriteInPlace(target.file.Get(), *oldIdentity, path, name, bytes, SysErrorMessage(rewriteFor)))
+            refuse(*reason);
         return;
     }
-    SyncFolder(parts.folder);
+    SyncFolderAt(folder);
     // A copy that a rewrite of the old file cut short kept is not needed
     // any more.
-    if (oldIdentity) RemoveCopyOfCompletedSave(AbsolutePath(target), *oldIdentity);
+    if (oldIdentity) RemoveCopyOfCompletedSave(path, *oldIdentity);
 }

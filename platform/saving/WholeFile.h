@@ -34,7 +34,11 @@ std::string ReadWholeFile(const FilePath& fileName);
 // stands under the file's name. A link is followed to the file it points
 // to, which is replaced, as the system follows links for an ordinary open:
 // a link in a sticky folder that anyone may write to, owned neither by the
-// saver nor by the folder's owner, is refused ("Zugriff verweigert"). A
+// saver nor by the folder's owner, is refused ("Zugriff verweigert"),
+// whether it names the file or a folder on the way. The name is looked up
+// once; every later step acts on the folder and the file that gave, so a
+// name swapped meanwhile for a link or another file leads the save to no
+// other file: it saves the file it checked or gives up with the reason. A
 // named pipe, a socket, a device or a folder there is refused untouched.
 // The name is taken as the system's bytes, whatever they spell. The
 // replacement keeps the old file's owner, group, permissions, access list
