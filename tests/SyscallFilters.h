@@ -61,6 +61,16 @@ inline void AnswerWritesOfSize(unsigned size, unsigned action)
     });
 }
 
+// Answers every call of the system call `number` with the error `err`.
+inline void RefuseCalls(unsigned number, int err)
+{
+    Install({
+        LoadNumber(),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(err)),
+    });
+}
+
 // A kill from a filter leaves no core file.
 inline void NoCoreFile()
 {

@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
@@ -696,6 +697,7 @@ struct LinkCase {
     uid_t linkOwner;      // kOrdinaryUser is the ordinary saver; 0 the folder's owner
     mode_t folderMode;
     bool followed;
+    bool toFolder = false;  // the link stands for the saver's folder, not the file in it
 };
 
 constexpr uid_t kAnotherUser = 4242;
@@ -720,13 +722,15 @@ TEST_P(LinksInSharedFolders, AreFollowedAsTheSystemFollowsThem)
     chmod(target.c_str(), 0600);
     ASSERT_EQ(chown(own.c_str(), saver, saver), 0);
     ASSERT_EQ(chown(target.c_str(), saver, saver), 0);
-    fs::create_symlink(target, link);
-    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    const std::string linkName = c.toFolder ? shared + "/ordner" : link;
+    const std::string saved = c.toFolder ? linkName + "/eigen.tsrs" : link;
+    fs::create_symlink(c.toFolder ? own : target, linkName);
+    ASSERT_EQ(lchown(linkName.c_str(), c.linkOwner, c.linkOwner), 0);
 
     const ChildOutcome outcome = RunInChild([&] {
         if (!c.saverIsRoot) BecomeOrdinaryUser();
         try {
-            Save(link, "neu\r\n");
+            Save(saved, "neu\r\n");
             return std::string();
         } catch (const EFCreateError& e) {
             return e.Message.Utf8();
@@ -734,11 +738,12 @@ TEST_P(LinksInSharedFolders, AreFollowedAsTheSystemFollowsThem)
     });
     if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
-    EXPECT_EQ(outcome.text, c.followed ? "" : CreateError(link, "Zugriff verweigert"));
+    EXPECT_EQ(outcome.text, c.followed ? "" : CreateError(saved, "Zugriff verweigert"));
     EXPECT_EQ(TempDir::Read(target), c.followed ? "neu\r\n" : "geheim\r\n");
-    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
-    EXPECT_EQ(fs::read_symlink(link), target);
-    EXPECT_EQ(EntriesOf(shared), std::vector<std::string>{"plan.tsrs"});
+    EXPECT_TRUE(fs::is_symlink(linkName)) << "the link stays";
+    EXPECT_EQ(fs::read_symlink(linkName), c.toFolder ? own : target);
+    EXPECT_EQ(EntriesOf(shared), std::vector<std::string>{fs::path(linkName).filename()});
+    EXPECT_EQ(EntriesOf(own), std::vector<std::string>{"eigen.tsrs"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -749,6 +754,15 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"FolderOwnersLinkInAStickyFolder", false, 0, 01777, true},
                       LinkCase{"AnothersLinkInAFolderNotSticky", false, kAnotherUser, 0777, true},
                       LinkCase{"AnothersLinkInAStickyFolderOnlyTheOwnerWrites", true, kAnotherUser, 01755, true}),
+    [](const ::testing::TestParamInfo<LinkCase>& i) { return std::string(i.param.name); });
+
+// The same for a link that stands for a folder on the way to the file.
+INSTANTIATE_TEST_SUITE_P(
+    PlantedOnTheWay, LinksInSharedFolders,
+    ::testing::Values(LinkCase{"AnothersLinkInAStickyFolderRoot", true, kAnotherUser, 01777, false, true},
+                      LinkCase{"AnothersLinkInAStickyFolderPlayer", false, kAnotherUser, 01777, false, true},
+                      LinkCase{"OwnLinkInAStickyFolder", false, kOrdinaryUser, 01777, true, true},
+                      LinkCase{"AnothersLinkInAFolderNotSticky", false, kAnotherUser, 0777, true, true}),
     [](const ::testing::TestParamInfo<LinkCase>& i) { return std::string(i.param.name); });
 
 // ------------------------------------------- owner, group and access list
@@ -905,6 +919,76 @@ TEST_P(DroppedOnASave, SetuidSetgidAndAttributesNotToCopy)
             EXPECT_EQ(Attribute(file, "user.Beagle.Index"), std::nullopt);
         }
     }
+}
+
+// An attribute that the replacement cannot be given (a label the saver may
+// not set: here every value of its length is refused) keeps the file where
+// it lies: it is rewritten in place and keeps the attribute.
+TEST(AnAttributeThatCannotBeCopied, KeepsTheFileWhereItLies)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "ordner", cache = dir / "cache", file = dir / "ordner/k.tsr";
+    fs::create_directory(folder);
+    fs::create_directory(cache);
+    GiveToOrdinaryUser(cache);
+    GiveToOrdinaryUser(folder);
+    dir.Write("ordner/k.tsr", "alt\r\n");
+    GiveToOrdinaryUser(file);
+    if (setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) != 0) GTEST_SKIP() << "no user attributes here";
+    const ino_t inode = StatOf(file).st_ino;
+
+    const ChildOutcome outcome = RunInChild([&] {
+        BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        using namespace syscall_filters;
+        Install({
+            LoadNumber(),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fsetxattr, 0, 3),
+            LoadArgument(3),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 5, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        });
+        Save(file, "neu\r\n");
+        return std::string("saved");
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+    EXPECT_EQ(StatOf(file).st_ino, inode) << "rewritten in place";
+    EXPECT_EQ(Attribute(file, kUserAttribute), std::optional<std::string>("Karte"));
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"k.tsr"});
+}
+
+// A player without a home folder whose folder among the temporary files is
+// taken by another user's: the rewrite in place names that folder.
+TEST(CopyPlaces, TheFolderInTheWayIsNamed)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs the super-user";
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir / "nurlesen", file = dir / "nurlesen/k.tsr";
+    const std::string taken = dir / ("orvalis-" + std::to_string(kOrdinaryUser));
+    fs::create_directory(folder);
+    fs::create_directory(taken);
+    ASSERT_EQ(chown(taken.c_str(), kAnotherUser, kAnotherUser), 0);
+    dir.Write("nurlesen/k.tsr", "alt\r\n");
+    GiveToOrdinaryUser(file);
+    chmod(folder.c_str(), 0555);
+    const ChildOutcome outcome = RunInChild([&] {
+        BecomeOrdinaryUser();
+        setenv("HOME", "/nonexistent", 1);
+        unsetenv("XDG_CACHE_HOME");
+        const std::string temporary = dir.Path().substr(0, dir.Path().size() - 1);
+        setenv("TMPDIR", temporary.c_str(), 1);
+        return MessageOf<EFCreateError>([&] { Save(file, "neu\r\n"); }).Utf8();
+    });
+    chmod(folder.c_str(), 0755);
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, CreateError(file, "Zugriff verweigert. Der alte Inhalt lässt sich nicht in " + taken +
+                                                  " sichern: Die Datei existiert bereits"));
+    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DroppedOnASave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
