@@ -6,7 +6,12 @@
 // of a save. After each kill the file must hold one of the two contents
 // whole; where it was being rewritten in place, its old content must lie in
 // the copy under the cache folder instead. And the player's folder holds
-// nothing but the file.
+// nothing but the file. Where the file is rewritten in place, two kills in
+// three are steered to the rewrite's moments that a random delay seldom
+// meets: the child stops itself once the shorter content is written over
+// the longer one, before the file is cut to its length (the file is then
+// mixed), or once a rewrite is on the disk, before its copy goes (the copy
+// is then stale), and is killed there.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -31,6 +36,7 @@
 #include "ChildProcess.h"
 #include "KeptCopies.h"
 #include "TempDir.h"
+#include "platform/saving/TestSeams.h"
 #include "platform/saving/WholeFile.h"
 
 // What the kill reaches: the saving program alone, or its whole process
@@ -56,6 +62,13 @@ struct KilledSavesResult {
 };
 
 namespace killed_saves {
+
+// In the child: the save under way is one to stop at the steered moment.
+inline bool stopHere = false;
+inline void Stop()
+{
+    if (stopHere) raise(SIGSTOP);
+}
 
 inline std::vector<std::string> FilesBelow(const std::string& folder)
 {
@@ -119,6 +132,12 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
         }
         if (road == SaveRoad::InPlace) chmod(folder.c_str(), 0555);
 
+        // The stale copy a stop after the rewrite leaves meets a cut in the
+        // next round.
+        const bool afterTheRewrite = road == SaveRoad::InPlace && round % 3 == 1;
+        const bool beforeTheCut = road == SaveRoad::InPlace && round % 3 == 2;
+        const bool steered = beforeTheCut || afterTheRewrite;
+        const size_t shorter = contents[0].size() < contents[1].size() ? 0 : 1;
         int ticks[2];
         if (pipe(ticks) != 0) {
             result.faults.push_back("no pipe");
@@ -132,7 +151,15 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
                 BecomeOrdinaryUser();
                 setenv("XDG_CACHE_HOME", cache.c_str(), 1);
                 if (chdir(folder.c_str()) != 0) throw std::runtime_error("no folder");
+                if (beforeTheCut) testBeforeCut = killed_saves::Stop;
+                if (afterTheRewrite) testAfterRewrite = killed_saves::Stop;
                 for (int n = firstSave;; ++n) {
+                    // Not before the two saves a fresh round measures.
+                    // After the longer content's rewrite, so that the next
+                    // round's first save writes the shorter one and stops
+                    // before its cut, where a stale copy would show.
+                    killed_saves::stopHere = (static_cast<size_t>(n % 2) == shorter) == beforeTheCut &&
+                                             (kept || n >= firstSave + 2);
                     save(name, n);
                     if (write(ticks[1], ".", 1) != 1) _exit(1);
                 }
@@ -162,7 +189,18 @@ inline KilledSavesResult KillSavesAtRandomMoments(SaveRoad road, const std::stri
             cycle = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
             ticksBefore = 1;
         }
-        if (running) {
+        if (running && steered) {
+            // Until the child stops, ends otherwise, or (a save that never
+            // reaches the moment) ten seconds have passed.
+            int stopped = 0;
+            bool waiting = true;
+            for (int wait = 0; waiting && wait < 1000; ++wait) {
+                const pid_t seen = waitpid(child, &stopped, WUNTRACED | WNOHANG);
+                waiting = seen == 0 || (seen < 0 && errno == EINTR);
+                if (waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (waiting) result.faults.push_back("round " + std::to_string(round) + ": no stop in the rewrite");
+        } else if (running) {
             std::uniform_int_distribution<long long> delay(0, 2 * cycle.count());
             std::this_thread::sleep_for(microseconds(delay(random)));
         }
@@ -255,4 +293,8 @@ inline void ExpectNothingLostToKills(SaveRoad road, const std::string& name, con
     EXPECT_GE(result.kills, kills);
     std::cout << NameOf(road) << ": " << result.kills << " kills, " << result.keptFromCopy
               << " while rewriting in place\n";
+    // A kill before the cut of the shorter content leaves the file mixed.
+    if (road == SaveRoad::InPlace && contents[0].size() != contents[1].size()) {
+        EXPECT_GE(result.keptFromCopy * 10, result.kills) << "a tenth of the kills fell inside the rewrite";
+    }
 }

@@ -8,10 +8,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -299,6 +301,60 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
     EXPECT_EQ(opened.text, "busy: " + busy + "|busy: " + busy);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Named(player.file), "none");
+    EXPECT_EQ(TempDir::Read(player.file), kNew);
+}
+
+// The moments of a rewrite in place, seen from inside the saving child.
+namespace moments {
+std::vector<std::pair<dev_t, ino_t>> synced;  // what was waited for to be on the disk
+std::string cache, file, said;
+
+bool Synced(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return false;
+    return std::find(synced.begin(), synced.end(), std::make_pair(info.st_dev, info.st_ino)) != synced.end();
+}
+
+// No other open of the file may lock it for reading now.
+void LockHeld(const char* moment)
+{
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) == 0) said += std::string(" not locked ") + moment;
+    if (fd >= 0) close(fd);
+}
+
+// Before the first byte of the rewrite: the copy, its record and every
+// folder they lie in are on the disk, names included, and the file is
+// locked.
+void BeforeRewrite()
+{
+    std::vector<std::string> paths{cache, cache + "/" + kCopiesPlace};
+    for (const auto& entry : fs::recursive_directory_iterator(cache + "/" + kCopiesPlace))
+        paths.push_back(entry.path().string());
+    for (const std::string& path : paths)
+        if (!Synced(path)) said += " not on the disk: " + path.substr(cache.size());
+    LockHeld("before the rewrite");
+}
+}  // namespace moments
+
+TEST_F(KeptCopy, IsOnTheDiskBeforeTheRewriteWhichTheLockCovers)
+{
+    const ChildOutcome outcome = AsThePlayer([&] {
+        moments::cache = player.cache;
+        moments::file = player.file;
+        testOnSync = [](int fd) {
+            struct stat info {};
+            if (fstat(fd, &info) == 0) moments::synced.emplace_back(info.st_dev, info.st_ino);
+        };
+        testBeforeRewrite = moments::BeforeRewrite;
+        testBeforeCut = [] { moments::LockHeld("before the cut"); };
+        testAfterRewrite = [] { moments::LockHeld("after the rewrite"); };
+        WriteWholeFile(FilePath::FromOsBytes(player.file), kNew);
+        return "saved" + moments::said;
+    });
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "saved");
     EXPECT_EQ(TempDir::Read(player.file), kNew);
 }
 

@@ -10,7 +10,10 @@
 #include <thread>
 
 #include "platform/SysUtils.h"
+#include "platform/saving/TestSeams.h"
 #include "platform/saving/WholeFile.h"
+
+void (*testOnSync)(int fd) = nullptr;
 
 bool ReadOpenedFile(int fd, std::string& bytes, UnicodeString& reason)
 {
@@ -87,19 +90,20 @@ int SyncFile(int fd)
     // A file system that reserves space late (network, quotas) reports a
     // full disk only here.
     if (::fsync(fd) != 0 && errno != EINVAL) return errno;
+    if (testOnSync) testOnSync(fd);
     return 0;
 }
 
 void SyncFolder(const std::string& folder)
 {
     const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Valid()) ::fsync(fd.Get());
+    if (fd.Valid() && ::fsync(fd.Get()) == 0 && testOnSync) testOnSync(fd.Get());
 }
 
 void SyncFolderAt(int folder)
 {
     const Descriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Valid()) ::fsync(fd.Get());
+    if (fd.Valid() && ::fsync(fd.Get()) == 0 && testOnSync) testOnSync(fd.Get());
 }
 
 bool LockFile(int fd, int how)

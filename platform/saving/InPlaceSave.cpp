@@ -14,6 +14,7 @@
 
 void (*testAfterRewrite)() = nullptr;
 void (*testBeforeCut)() = nullptr;
+void (*testBeforeRewrite)() = nullptr;
 
 namespace {
 
@@ -56,6 +57,7 @@ std::optional<UnicodeString> RewriteInPlace(int fd, const FileIdentity& identity
         return Format("%s. Der alte Inhalt lässt sich nicht in %s sichern: %s",
                       {refused, FilePath::FromOsBytes(copy.FailedPlace()), SysErrorMessage(err)});
 
+    if (testBeforeRewrite) testBeforeRewrite();
     const int err = Overwrite(fd, bytes);
     if (err == 0) {
         if (testAfterRewrite) testAfterRewrite();

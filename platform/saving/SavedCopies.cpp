@@ -75,15 +75,19 @@ bool IsOwnFolder(const std::string& folder)
 }
 
 // Makes the folder and any missing folder above it, each for the player
-// alone; 0 once the folder is the player's own. `atPlace` tells whether a
-// failure lies with the folder itself rather than with one above it.
+// alone, each on the disk with its name; 0 once the folder is the
+// player's own. `atPlace` tells whether a failure lies with the folder
+// itself rather than with one above it.
 int MakeOwnFolder(const std::string& folder, bool& atPlace)
 {
     atPlace = false;
     for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
         atPlace = end == std::string::npos;
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        if (::mkdir(part.c_str(), 0700) == 0)
+            SyncFolder(part.substr(0, part.rfind('/') + 1));
+        else if (errno != EEXIST)
+            return errno;
         if (atPlace) break;
     }
     return IsOwnFolder(folder) ? 0 : EEXIST;

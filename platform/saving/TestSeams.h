@@ -15,3 +15,11 @@ extern void (*testAfterRewrite)();
 // For tests: when set, called in a rewrite in place once the new content
 // is written and before the file is cut to its length.
 extern void (*testBeforeCut)();
+
+// For tests: when set, called in a rewrite in place before the first byte
+// of the new content is written.
+extern void (*testBeforeRewrite)();
+
+// For tests: when set, called with each file or folder that a save has
+// waited for to be on the disk, once it is.
+extern void (*testOnSync)(int fd);
