@@ -878,6 +878,23 @@ INSTANTIATE_TEST_SUITE_P(
                  0664, "u:2:r", true}),
     [](const ::testing::TestParamInfo<KeptCase>& i) { return std::string(i.param.name); });
 
+// The player's file "k.tsr" holding "alt" in a folder of theirs, and their
+// cache folder.
+struct PlayersFile {
+    PlayersFile()
+    {
+        chmod(dir.Path().c_str(), 0755);
+        fs::create_directory(folder);
+        fs::create_directory(cache);
+        GiveToOrdinaryUser(cache);
+        GiveToOrdinaryUser(folder);
+        dir.Write("ordner/k.tsr", "alt\r\n");
+        GiveToOrdinaryUser(file);
+    }
+    TempDir dir;
+    const std::string folder = dir / "ordner", cache = dir / "cache", file = dir / "ordner/k.tsr";
+};
+
 // A save drops the setuid and setgid bits, as any write to the file does,
 // on either road; a replacement leaves out the attributes that the
 // system's list says are not to be copied (/etc/xattr.conf: user.Beagle.*).
@@ -886,15 +903,8 @@ class DroppedOnASave : public ::testing::TestWithParam<SaveRoad> {};
 TEST_P(DroppedOnASave, SetuidSetgidAndAttributesNotToCopy)
 {
     const bool inPlace = GetParam() == SaveRoad::InPlace;
-    TempDir dir;
-    chmod(dir.Path().c_str(), 0755);
-    const std::string folder = dir / "ordner", cache = dir / "cache", file = dir / "ordner/k.tsr";
-    fs::create_directory(folder);
-    fs::create_directory(cache);
-    GiveToOrdinaryUser(cache);
-    GiveToOrdinaryUser(folder);
-    dir.Write("ordner/k.tsr", "alt\r\n");
-    GiveToOrdinaryUser(file);
+    const PlayersFile player;
+    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
     ASSERT_EQ(chmod(file.c_str(), 06775), 0);
     const bool userAttributes = setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) == 0 &&
                                 setxattr(file.c_str(), "user.Beagle.Index", "1", 1, 0) == 0;
@@ -926,15 +936,8 @@ TEST_P(DroppedOnASave, SetuidSetgidAndAttributesNotToCopy)
 // it lies: it is rewritten in place and keeps the attribute.
 TEST(AnAttributeThatCannotBeCopied, KeepsTheFileWhereItLies)
 {
-    TempDir dir;
-    chmod(dir.Path().c_str(), 0755);
-    const std::string folder = dir / "ordner", cache = dir / "cache", file = dir / "ordner/k.tsr";
-    fs::create_directory(folder);
-    fs::create_directory(cache);
-    GiveToOrdinaryUser(cache);
-    GiveToOrdinaryUser(folder);
-    dir.Write("ordner/k.tsr", "alt\r\n");
-    GiveToOrdinaryUser(file);
+    const PlayersFile player;
+    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
     if (setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) != 0) GTEST_SKIP() << "no user attributes here";
     const ino_t inode = StatOf(file).st_ino;
 
