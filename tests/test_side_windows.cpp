@@ -49,6 +49,7 @@
 #include "ChildProcess.h"
 #include "GzipText.h"
 #include "KilledSaves.h"
+#include "ModalWatch.h"
 #include "MouseInput.h"
 #include "PlannerWindowFixture.h"
 #include "ResidentMemory.h"
@@ -698,6 +699,7 @@ TEST_F(SideWindowsTest, EinstellungenShowsTheSettingsWindowModallyWithTheStoredV
         EXPECT_EQ(QApplication::focusWidget(), frmSet->Button1->Widget()) << "the button has the focus";
         ClickPicture(frmSet->Image1);  // closes: the stored value stays in effect
     });
+    ModalRescue rescue("the settings window");
     frmMain->AufUpdatesberprfen1->Click();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(frmSet->Visible());
@@ -712,6 +714,7 @@ TEST_F(SideWindowsTest, SpeichernInTheModalWindowSavesClosesAndEvaluates)
         frmSet->Edit1->SetText("3000");
         ClickButton(frmSet->Button1);
     });
+    ModalRescue rescue("the settings window");
     frmMain->AufUpdatesberprfen1->Click();
     EXPECT_FALSE(frmSet->Visible());
     EXPECT_EQ(TempDir::Read(SettingsFile()), "3000\r\n");
@@ -725,6 +728,7 @@ TEST_F(SideWindowsTest, SpeichernInTheModalWindowSavesClosesAndEvaluates)
 // The bevels of the frame are no part of what a screen reader reads.
 TEST_F(SideWindowsTest, SettingsWindowWorksFromTheKeyboardAndAssistiveTechnology)
 {
+    ModalRescue rescue("the settings window");
     graphic.NewPlan(0);
     const auto read = [](TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); };
     const auto press = [](QWidget* widget, int key) {
@@ -1333,6 +1337,8 @@ TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
         QTimer::singleShot(check.pauseMs, [&, n] { click(n + 1); });
     };
     QTimer::singleShot(0, [&] { click(0); });
+    // The window stays in front for the whole session.
+    ModalRescue rescue("the update window", std::chrono::minutes(3));
     frmMain->AufUpdatesberprfen2->Click();
     ASSERT_FALSE(frmUpdate->Visible());
 
@@ -1665,6 +1671,7 @@ TEST_F(UpdateCheck, MenuCommandShowsTheUpdateWindowModally)
         EXPECT_EQ(frmUpdate->Label1->Caption(), "Sie verwenden bereits die aktuelle Version");
         ClickPicture(frmUpdate->Image1);
     });
+    ModalRescue rescue("the update window");
     frmMain->AufUpdatesberprfen2->Click();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(frmUpdate->Visible());
