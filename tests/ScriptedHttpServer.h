@@ -4,7 +4,10 @@
 // client's event loop is doing. It keeps every connection open for further
 // requests until the client closes it (whatever the request asks), and
 // answers requests in the order they come with the answers queued for
-// them, or with the version page "064" when none is queued. An endless page
+// them, or with the version page "064" when none is queued. An answer may
+// be held back until a further request has come, or for good (until the
+// client closes the connection), so that a test orders a click and an
+// answer through the server, not through the clock. An endless page
 // goes on as fast as the client takes it until the client closes the
 // connection (a client that never does is cut off far beyond any page it
 // may take). A raw answer is sent as it stands, and the server then closes
@@ -34,11 +37,17 @@ public:
         EndlessHttp10,     // HTTP/1.0 without a length: "065\r\n", then data without end
         Raw,               // `bytes`, then the end of the connection
     };
+    enum class Hold {
+        None,
+        UntilNextRequest,  // until a further request has come, on any connection
+        UntilClosed,       // never sent: the client's close ends the connection
+    };
     struct Answer {
         Kind kind = Kind::Current;
         int delayMs = 0;  // before the answer is sent
         std::string bytes = "";
         bool reset = false;  // a raw answer ends with a reset, not a close
+        Hold hold = Hold::None;  // after the delay
     };
     using Clock = std::chrono::steady_clock;
     // What became of one endless page.
@@ -138,17 +147,21 @@ private:
                 continue;
             }
             Answer answer;
+            int request = 0;
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 received_.push_back(received.substr(0, end + 4));
                 received.erase(0, end + 4);
-                ++requests_;
+                request = ++requests_;
                 if (!queue_.empty()) {
                     answer = queue_.front();
                     queue_.pop_front();
                 }
             }
-            if (!Wait(socket, answer.delayMs)) return;
+            const Clock::time_point due = Clock::now() + std::chrono::milliseconds(answer.delayMs);
+            if (!Wait(socket, [&] { return Clock::now() >= due; })) return;
+            if (answer.hold == Hold::UntilNextRequest && !Wait(socket, [&] { return requests_ > request; })) return;
+            if (answer.hold == Hold::UntilClosed && !Wait(socket, [] { return false; })) return;
             if (answer.kind == Kind::Current) {
                 if (!SendAll(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n"
                                      "Connection: keep-alive\r\n\r\n064"))
@@ -199,12 +212,13 @@ private:
         stream->over = true;
     }
 
-    // Waits before an answer; false when the client closes the connection
-    // meanwhile.
-    bool Wait(int socket, int ms)
+    // Waits before an answer until `ready` holds; false when the client
+    // closes the connection meanwhile, or the server stops.
+    template <class Ready>
+    bool Wait(int socket, const Ready& ready)
     {
-        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
-        while (!stop_ && Clock::now() < end) {
+        while (!ready()) {
+            if (stop_) return false;
             pollfd p{socket, POLLIN, 0};
             if (::poll(&p, 1, 10) <= 0) continue;
             char byte;

@@ -30,6 +30,7 @@
 #include "ChildProcess.h"
 #include "ErrorCases.h"
 #include "GzipText.h"
+#include "HeldResolver.h"
 #include "HostileFiles.h"
 #include "KeptCopies.h"
 #include "SyscallFilters.h"
@@ -1235,6 +1236,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResponseReader, ::testing::Values(
     ResponseCase{"ChunkSizeThatIsNoNumber", kChunked + "5\r\n065\r\n\r\nzz\r\n064", false, Outcome::Failed},
     ResponseCase{"ChunkSizeThatIsEmpty", kChunked + "3\r\n064\r\n\r\n0\r\n\r\n", false, Outcome::Failed},
     ResponseCase{"ChunkWithoutLineEnd", kChunked + "3\r\n064xx3\r\n065\r\n", false, Outcome::Failed},
+    ResponseCase{"ChunkFollowedByOtherThanALineEnd", kChunked + "3\r\n064x\n0\r\n\r\n", false, Outcome::Failed},
     ResponseCase{"ChunkLongerThanItsSize", kChunked + "2\r\n064\r\n0\r\n\r\n", false, Outcome::Failed},
     ResponseCase{"ChunkSizeBeyondAnyPage", kChunked + "1000000000000000\r\n064", false, Outcome::Failed},
     ResponseCase{"ChunkLargerThanThePage", kChunked + "fffffffffffffff\r\n" + std::string(100, '9'), false,
@@ -1428,6 +1430,39 @@ TEST(HostLookups, EachOfOneHostIsToldItsAddresses)
     pollfd ready{again.ReadyDescriptor(), POLLIN, 0};
     ASSERT_EQ(poll(&ready, 1, 10000), 1);
     EXPECT_FALSE(again.Addresses().empty());
+}
+
+// Many checks of one host while its lookup runs (a player who clicks again
+// and again gives each check up for the next) hold one thread in the
+// resolver for it, and the lookup of another host one more beside it;
+// once the resolver answers, each check still waiting gets the addresses.
+TEST(HostLookups, ManyOfOneHostHoldOneThread)
+{
+    const std::string host = "update.orvalis.example";
+    const std::string other = "spiegel.orvalis.example";
+    const auto threads = [] {
+        const std::filesystem::directory_iterator tasks("/proc/self/task");
+        return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+    };
+    std::vector<std::unique_ptr<HostLookup>> waiting;
+    {
+        HeldResolver resolver({host, other});
+        const int before = threads();
+        for (int check = 0; check < 50; ++check) {
+            auto lookup = std::make_unique<HostLookup>(host);
+            if (check % 10 == 9) waiting.push_back(std::move(lookup));
+        }
+        HostLookup beside(other);
+        ASSERT_TRUE(resolver.AwaitAskers(host, 1));
+        ASSERT_TRUE(resolver.AwaitAskers(other, 1));
+        EXPECT_LE(threads() - before, 2) << "threads looking up two hosts for 51 checks";
+        EXPECT_EQ(resolver.Askers(host), 1);
+    }
+    for (const auto& lookup : waiting) {
+        pollfd ready{lookup->ReadyDescriptor(), POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 10000), 1);
+        EXPECT_EQ(lookup->Addresses(), std::vector<std::string>{"127.0.0.1"});
+    }
 }
 
 }  // namespace

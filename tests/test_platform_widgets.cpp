@@ -763,6 +763,15 @@ TEST_F(Widgets, ClosingTheMainFormEndsRun)
     auto* timer = new TTimer(main);
     timer->SetInterval(1);
     timer->OnTimer = [main](TObject*) { main->Close(); };
+    // A loop that the closing would not end fails the test instead of
+    // hanging it.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the main loop still ran after " << kModalBound.count() << " ms; the rescue ended it";
+        Application->Terminate();
+    });
+    rescue.start(kModalBound);
     Application->Run();  // returns once the window has closed
     EXPECT_EQ(preset, (std::vector<TCloseAction>{caFree}));
     EXPECT_EQ(Application->MainForm, nullptr);  // the forms are gone with the loop
@@ -770,6 +779,7 @@ TEST_F(Widgets, ClosingTheMainFormEndsRun)
 
 TEST_F(Widgets, ShowModalRunsUntilModalResultOrClose)
 {
+    ModalRescue rescue("the modal form");
     TForm dialog(nullptr);
     QTimer::singleShot(0, [&] { dialog.ModalResult = 6; });
     EXPECT_EQ(dialog.ShowModal(), 6);
@@ -1395,13 +1405,8 @@ TEST_F(Widgets, PopupMenuReportsTheItemChosenInItWithOrWithoutColumns)
         item->OnClick = [&](TObject* sender) { chosen.push_back(static_cast<TMenuItem*>(sender)->Caption()); };
         popup.Items()->Add(item);
     }
-    QTimer rescue;  // a menu that would not close fails the test instead of hanging it
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, [] {
-        if (QMenu* open = OpenMenu()) open->close();
-    });
+    ModalRescue rescue("the popup menu", std::chrono::seconds(5));
     auto answer = [&](std::vector<int> keys) {
-        rescue.start(5000);
         QTimer::singleShot(0, [keys] {
             QMenu* open = OpenMenu();
             if (!open) return;
@@ -1447,12 +1452,7 @@ TEST_F(Widgets, PopupEntryPressedByAssistiveTechnologyRunsAtOnce)
         ++runs;
         closedBeforeRun = OpenMenu() == nullptr;
     };
-    QTimer rescue;  // a menu that would not close fails the test instead of hanging it
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, [] {
-        if (QMenu* open = OpenMenu()) open->close();
-    });
-    rescue.start(5000);
+    ModalRescue rescue("the popup menu", std::chrono::seconds(5));  // closed by the choice, not by the rescue
     QTimer::singleShot(0, [] {
         QMenu* open = OpenMenu();
         if (!open) return;
@@ -1465,7 +1465,6 @@ TEST_F(Widgets, PopupEntryPressedByAssistiveTechnologyRunsAtOnce)
         entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     });
     popup.Popup(10, 10);
-    EXPECT_TRUE(rescue.isActive()) << "closed by the choice, not by the rescue";
     UiScript::Enable();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(closedBeforeRun);

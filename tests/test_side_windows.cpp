@@ -49,6 +49,7 @@
 #include "ChildProcess.h"
 #include "GzipText.h"
 #include "KilledSaves.h"
+#include "ModalWatch.h"
 #include "MouseInput.h"
 #include "PlannerWindowFixture.h"
 #include "ResidentMemory.h"
@@ -698,6 +699,7 @@ TEST_F(SideWindowsTest, EinstellungenShowsTheSettingsWindowModallyWithTheStoredV
         EXPECT_EQ(QApplication::focusWidget(), frmSet->Button1->Widget()) << "the button has the focus";
         ClickPicture(frmSet->Image1);  // closes: the stored value stays in effect
     });
+    ModalRescue rescue("the settings window");
     frmMain->AufUpdatesberprfen1->Click();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(frmSet->Visible());
@@ -712,6 +714,7 @@ TEST_F(SideWindowsTest, SpeichernInTheModalWindowSavesClosesAndEvaluates)
         frmSet->Edit1->SetText("3000");
         ClickButton(frmSet->Button1);
     });
+    ModalRescue rescue("the settings window");
     frmMain->AufUpdatesberprfen1->Click();
     EXPECT_FALSE(frmSet->Visible());
     EXPECT_EQ(TempDir::Read(SettingsFile()), "3000\r\n");
@@ -725,6 +728,7 @@ TEST_F(SideWindowsTest, SpeichernInTheModalWindowSavesClosesAndEvaluates)
 // The bevels of the frame are no part of what a screen reader reads.
 TEST_F(SideWindowsTest, SettingsWindowWorksFromTheKeyboardAndAssistiveTechnology)
 {
+    ModalRescue rescue("the settings window");
     graphic.NewPlan(0);
     const auto read = [](TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); };
     const auto press = [](QWidget* widget, int key) {
@@ -883,6 +887,73 @@ private:
     QTcpServer server_;
 };
 
+// Takes a step from the event loop as soon as a condition holds (checked as
+// events are handled), for steps that must follow what the server or the
+// program has done: a click once the server has a request, not after a
+// time that a busy machine may not keep.
+class OnceReady {
+public:
+    OnceReady() { QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); }); }
+    OnceReady(const OnceReady&) = delete;
+    OnceReady& operator=(const OnceReady&) = delete;
+
+    void Start(std::function<bool()> ready, std::function<void()> step)
+    {
+        ready_ = std::move(ready);
+        step_ = std::move(step);
+        timer_.start(1);
+    }
+
+private:
+    void Look()
+    {
+        if (!ready_()) return;
+        timer_.stop();
+        step_();
+    }
+
+    QTimer timer_;
+    std::function<bool()> ready_;
+    std::function<void()> step_;
+};
+
+// Ends a check whose wait outlasts the bound of a modal wait (its own
+// time-out broken), so that the test fails instead of hanging: the page's
+// fetching is stopped, which ends the wait.
+class CheckRescue {
+public:
+    CheckRescue()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start(50);
+    }
+    CheckRescue(const CheckRescue&) = delete;
+    CheckRescue& operator=(const CheckRescue&) = delete;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Look()
+    {
+        if (!frmUpdate || !frmUpdate->WebBrowser1->Busy()) {
+            waiting_ = false;
+            return;
+        }
+        if (!waiting_) {
+            waiting_ = true;
+            since_ = Clock::now();
+        }
+        if (Clock::now() - since_ < kModalBound) return;
+        ADD_FAILURE() << "a check still waited after " << kModalBound.count() << " ms; the rescue stopped it";
+        waiting_ = false;
+        frmUpdate->WebBrowser1->Stop();
+    }
+
+    QTimer timer_;
+    bool waiting_ = false;
+    Clock::time_point since_;
+};
+
 class UpdateCheck : public SideWindowsTest {
 protected:
     void SetUp() override
@@ -906,6 +977,7 @@ protected:
     }
 
     FakeUpdateServer server;
+    CheckRescue rescue_;
 };
 
 struct PageCase {
@@ -1136,7 +1208,8 @@ TEST_F(UpdateCheck, ServerThatNeverAnswersTimesOutAsNoConnection)
     ASSERT_EQ(frmUpdate->Timer1->Interval(), 2000);
     server.response.clear();
     bool animated = false;
-    QTimer::singleShot(100, [&] { animated = frmUpdate->Animate1->Active(); });
+    OnceReady requested;
+    requested.Start([&] { return server.requests.size() == 1; }, [&] { animated = frmUpdate->Animate1->Active(); });
     frmUpdate->Button1Click(frmUpdate->Button1);
     EXPECT_TRUE(animated) << "the animation runs during the wait";
     EXPECT_EQ(frmUpdate->Label1->Caption(), "keine Verbindung");
@@ -1268,12 +1341,16 @@ TEST_F(UpdateCheck, ChecksThatCutAPageShortLeaveNoNetworkFault)
 // pages (many chunks, one chunk that never ends, and HTTP/1.0 without a
 // length), with clicks half a second to two seconds apart, some
 // of them during the wait of another check, and one check that times out.
+// A click during a wait comes once the server has the request of that
+// wait, whose answer the server holds back until the click's request is
+// in; the check that times out is never answered.
 // Every check reaches the server and shows its own answer, no connection
 // of ours outlives its check, we close every endless page at once, and the
 // session costs no memory.
 TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
 {
     using Kind = ScriptedHttpServer::Kind;
+    using Hold = ScriptedHttpServer::Hold;
     ScriptedHttpServer keepAlive;
     updateHost = keepAlive.Host();
     const AnsiString current = "Sie verwenden bereits die aktuelle Version";
@@ -1293,15 +1370,17 @@ TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
         const Kind endless = kinds[pair % std::size(kinds)];
         const auto& pause = pauses[pair % std::size(pauses)];
         if (pair == 13) {
-            checks.push_back({{{Kind::Current, 2600}}, "keine Verbindung", pause[0]});
+            checks.push_back({{{.kind = Kind::Current, .hold = Hold::UntilClosed}}, "keine Verbindung", pause[0]});
         } else if (pair % 3 == 2) {
-            checks.push_back({{{Kind::Current, 700}, {endless, 0}}, newer, pause[0]});
+            checks.push_back(
+                {{{.kind = Kind::Current, .hold = Hold::UntilNextRequest}, {.kind = endless}}, newer, pause[0]});
             ++endlessPages;
         } else {
             checks.push_back({{{Kind::Current, 0}}, current, pause[0]});
         }
         if (pair % 5 == 4) {
-            checks.push_back({{{endless, 700}, {Kind::Current, 0}}, current, pause[1]});
+            checks.push_back(
+                {{{.kind = endless, .hold = Hold::UntilNextRequest}, {.kind = Kind::Current}}, current, pause[1]});
         } else {
             checks.push_back({{{endless, 0}}, newer, pause[1]});
             ++endlessPages;
@@ -1311,6 +1390,7 @@ TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
     frmUpdate->Close();
     long before = 0;
     int clicks = 0;
+    OnceReady secondClick;
     std::function<void(size_t)> click = [&](size_t n) {
         if (n == checks.size()) {
             ClickPicture(frmUpdate->Image1);
@@ -1320,7 +1400,8 @@ TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
         EXPECT_EQ(keepAlive.OpenConnections(), 0) << "before check " << n;
         for (const ScriptedHttpServer::Answer& answer : check.answers) keepAlive.Queue(answer);
         if (check.answers.size() > 1) {
-            QTimer::singleShot(200, [&] {
+            const int first = clicks + 1;  // the request of the click below
+            secondClick.Start([&, first] { return keepAlive.Requests() >= first; }, [&] {
                 ++clicks;
                 ClickButton(frmUpdate->Button1);
             });
@@ -1333,6 +1414,8 @@ TEST_F(UpdateCheck, SessionOfSwitchingAnswersLeavesNoConnectionOpen)
         QTimer::singleShot(check.pauseMs, [&, n] { click(n + 1); });
     };
     QTimer::singleShot(0, [&] { click(0); });
+    // The window stays in front for the whole session.
+    ModalRescue rescue("the update window", std::chrono::minutes(3));
     frmMain->AufUpdatesberprfen2->Click();
     ASSERT_FALSE(frmUpdate->Visible());
 
@@ -1373,7 +1456,8 @@ TEST_F(UpdateCheck, WithoutAHostSettingNothingIsSent)
 TEST_F(UpdateCheck, SecondCheckDuringTheWaitAnswersForBoth)
 {
     server.response.clear();  // the first request is never answered
-    QTimer::singleShot(100, [&] {
+    OnceReady requested;
+    requested.Start([&] { return server.requests.size() == 1; }, [&] {
         server.response = FakeUpdateServer::Page("064");
         ClickButton(frmUpdate->Button1);
     });
@@ -1665,6 +1749,7 @@ TEST_F(UpdateCheck, MenuCommandShowsTheUpdateWindowModally)
         EXPECT_EQ(frmUpdate->Label1->Caption(), "Sie verwenden bereits die aktuelle Version");
         ClickPicture(frmUpdate->Image1);
     });
+    ModalRescue rescue("the update window");
     frmMain->AufUpdatesberprfen2->Click();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(frmUpdate->Visible());
