@@ -771,6 +771,49 @@ TEST_F(SideWindowsTest, SettingsWindowWorksFromTheKeyboardAndAssistiveTechnology
     }
 }
 
+// Keys alone: Tab from "Speichern" goes past the close picture to the
+// edit, and Tab from the edit back to "Speichern", so that a value typed
+// there and left by Tab is saved by Return.
+TEST_F(SideWindowsTest, ValueTypedAndLeftByTabIsSavedByReturn)
+{
+    graphic.NewPlan(0);
+    const auto press = [](int key, const QString& text = QString()) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) return;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(focused, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(focused, &up);
+    };
+    std::vector<QWidget*> stops;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(WaitFor([] { return QApplication::focusWidget() != nullptr; }));
+        stops.push_back(QApplication::focusWidget());
+        press(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+        press(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+        for (const char digit : std::string("4711")) press(Qt::Key_0 + (digit - '0'), QString(QChar(digit)));
+        press(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+        press(Qt::Key_Return);
+    });
+    // Should Return not close it, the window is closed here, and the test
+    // fails instead of waiting for ever.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] { frmSet->Image1Click(nullptr); });
+    rescue.start(20000);
+    frmMain->AufUpdatesberprfen1->Click();
+    EXPECT_TRUE(rescue.isActive()) << "closed by Return, not by the rescue";
+    EXPECT_EQ(stops, (std::vector<QWidget*>{frmSet->Button1->Widget(), frmSet->Image1->Widget(), frmSet->Edit1->Widget(),
+                                            frmSet->Button1->Widget()}))
+        << "Speichern, Schließen, the edit, Speichern";
+    EXPECT_FALSE(frmSet->Visible());
+    EXPECT_EQ(TempDir::Read(SettingsFile()), "4711\r\n");
+    EXPECT_EQ(frmMain->lblAns->Caption(), "4711");
+}
+
 // The population limit set by assistive technology is the text the
 // limit is read from, and its change switches the limit off as typing does.
 TEST_F(SideWindowsTest, PopulationLimitSetByAssistiveTechnologyCounts)
