@@ -1242,7 +1242,8 @@ struct BoxOnScreen {
     };
     std::vector<Label> labels;  // every label of the box with a text
     QStringList readOut;        // the names of those labels to a screen reader
-    QString copied;             // what Ctrl+C in the box puts on the clipboard
+    QString copied;             // what Ctrl+C on the text selected in the box puts on the clipboard
+    QString copiedWhole;        // what Ctrl+C on its button, nothing selected, puts there
     QImage picture;
 };
 
@@ -1267,6 +1268,12 @@ BoxOnScreen ShowAndRead(const std::function<void()>& show)
                 seen.readOut << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
             }
         seen.picture = box->grab().toImage();
+        QGuiApplication::clipboard()->clear();
+        if (!box->buttons().isEmpty()) {
+            QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+            QCoreApplication::sendEvent(box->buttons().first(), &copy);
+            seen.copiedWhole = QGuiApplication::clipboard()->text();
+        }
         // The whole text selected in the label (where the style lets the
         // player select it) and copied.
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -1323,6 +1330,7 @@ TEST_F(Widgets, BoxWithTheLongestFileNameStaysOnTheScreen)
         // Only where it is laid out: read out and copied, it is the text.
         EXPECT_EQ(box.readOut, QStringList{QString::fromStdString(texts[i])});
         EXPECT_EQ(box.copied.toStdString(), texts[i]);
+        EXPECT_EQ(box.copiedWhole.toStdString(), texts[i]) << "Ctrl+C in the box copies its text";
         ASSERT_EQ(UiScript::Log().size(), 1u);
         EXPECT_EQ(UiScript::Log()[0].text.Utf8(), texts[i]);
     }
