@@ -20,11 +20,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+
+#include "TempDir.h"
 
 class HelperProcesses {
 public:
@@ -32,16 +33,13 @@ public:
     // starts threads, as it forks.
     HelperProcesses()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
         int channel[2];
         if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
         guard_ = fork();
         if (guard_ < 0) throw std::runtime_error("no guard process");
         if (guard_ == 0) {
             close(channel[1]);
-            Guard(channel[0], folder_);
+            Guard(channel[0], folder_.Path());
         }
         close(channel[0]);
         alive_ = channel[1];
@@ -55,7 +53,8 @@ public:
     HelperProcesses(const HelperProcesses&) = delete;
     HelperProcesses& operator=(const HelperProcesses&) = delete;
 
-    const std::string& Folder() const { return folder_; }
+    // The folder, with a trailing "/".
+    const std::string& Folder() const { return folder_.Path(); }
 
     // Starts `program` in the helpers' group; the first one founds it.
     void Start(QProcess& process, const QString& program, const QStringList& arguments)
@@ -128,7 +127,7 @@ private:
         return runs;
     }
 
-    std::string folder_;
+    TempDir folder_;  // removed by the guard, whatever happens
     pid_t guard_ = -1;
     int alive_ = -1;  // the benchmark's end of the pipe the guard waits on
     pid_t group_ = 0;

@@ -77,7 +77,7 @@ public:
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
         Helpers().Start(bus_, "dbus-daemon",
                         {"--session", "--nofork", "--nopidfile", "--print-address=1",
-                         QString::fromStdString("--address=unix:path=" + folder + "/bus")});
+                         QString::fromStdString("--address=unix:path=" + folder + "bus")});
         if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(5000)) return false;
         const QByteArray address = bus_.readLine().trimmed();
         if (address.isEmpty()) return false;
