@@ -7,7 +7,9 @@
 // It starts a session bus of its own with the accessibility bus on it
 // (dbus-daemon, at-spi-bus-launcher), and as the reader a small pyatspi
 // listener that takes every object and window event and reads the name,
-// role and state of its source, as a screen reader does. It runs on Qt's
+// role and state of its source, as a screen reader does; all of them end,
+// and their folder goes, when the benchmark ends, however it ends
+// (HelperProcesses.h). It runs on Qt's
 // xcb platform, whose bridge speaks AT-SPI, and skips itself on any other
 // or where the bus cannot start. Under Xvfb:
 //
@@ -26,6 +28,7 @@
 #include <string>
 
 #include "BenchPlanner.h"
+#include "HelperProcesses.h"
 #include "files/ColonyFile.h"
 #include "plan/Globals.h"
 #include "planner/Graphic.h"
@@ -54,20 +57,32 @@ print("ready", flush=True)
 pyatspi.Registry.start()
 )";
 
+// The helpers of this benchmark and their folder, which holds every
+// temporary file of the run (TMPDIR names it): all gone when it ends.
+HelperProcesses& Helpers()
+{
+    static HelperProcesses helpers;
+    return helpers;
+}
+
 // A session bus of this process with the accessibility bus on it, for the
-// Qt application that starts after it.
+// Qt application that starts after it. Its processes end with the
+// benchmark (Helpers).
 class PrivateAccessibilityBus {
 public:
     bool Start()
     {
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder_.Path()));
-        bus_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1",
-                                   QString::fromStdString("--address=unix:path=" + folder_.Path() + "/bus")});
+        const std::string& folder = Helpers().Folder();
+        qputenv("TMPDIR", QByteArray::fromStdString(folder));
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder));
+        Helpers().Start(bus_, "dbus-daemon",
+                        {"--session", "--nofork", "--nopidfile", "--print-address=1",
+                         QString::fromStdString("--address=unix:path=" + folder + "bus")});
         if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(5000)) return false;
         const QByteArray address = bus_.readLine().trimmed();
         if (address.isEmpty()) return false;
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        launcher_.start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
+        Helpers().Start(launcher_, "/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
         if (!launcher_.waitForStarted(5000)) return false;
         QElapsedTimer clock;
         clock.start();
@@ -85,17 +100,8 @@ public:
         }
         return false;
     }
-    ~PrivateAccessibilityBus()
-    {
-        for (QProcess* process : {&launcher_, &bus_}) {
-            process->terminate();
-            if (!process->waitForFinished(2000)) process->kill();
-            process->waitForFinished(2000);
-        }
-    }
 
 private:
-    TempDir folder_;
     QProcess bus_;
     QProcess launcher_;
 };
@@ -105,7 +111,7 @@ class Reader {
 public:
     bool Start()
     {
-        process_.start("/usr/bin/python3", {"-c", kListener});
+        Helpers().Start(process_, "/usr/bin/python3", {"-c", kListener});
         if (!process_.waitForStarted(5000)) return false;
         QElapsedTimer clock;
         clock.start();
@@ -154,9 +160,9 @@ void ReturnToEventLoop()
 // an empty text when ready, else why not.
 const std::string& Prepare()
 {
-    static PrivateAccessibilityBus* bus = nullptr;
+    // Lives on to the end: Helpers ends its processes.
+    static auto* bus = new PrivateAccessibilityBus;
     static const std::string problem = []() -> std::string {
-        bus = new PrivateAccessibilityBus;
         if (!bus->Start()) return "no private session bus with the accessibility bus could start here";
         StartApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb"))

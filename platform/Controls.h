@@ -175,8 +175,9 @@ public:
     // lines.
     void SetWordWrap(bool wrap);
     bool WordWrap() const { return wordWrap_; }
-    // A screen reader is told each new caption at once, wherever its
-    // focus is (an answer that comes while the player waits).
+    // A screen reader is told each caption set at once, wherever its
+    // focus is, the same one again too (an answer that comes while the
+    // player waits).
     bool Announced = false;
 
 private:

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QScreen>
 #include <QTextBoundaryFinder>
@@ -58,14 +60,26 @@ FittingMessageBox::FittingMessageBox(Icon icon, const QString& title, const QStr
     // A file name like "<b>x" is shown as typed, never as markup.
     setTextFormat(Qt::PlainText);
     setText(text);
-    // What the box puts on the clipboard (its own Ctrl+C, a selection in
-    // its label) loses the places to break it added.
+    // What its label puts on the clipboard (Ctrl+C there) or on the X
+    // selection (text selected with the mouse) loses the places to break
+    // the box added.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    connect(clipboard, &QClipboard::dataChanged, this, [this, clipboard] {
-        const QString copied = clipboard->text(), shown = this->text();
+    connect(clipboard, &QClipboard::changed, this, [this, clipboard](QClipboard::Mode mode) {
+        const QString copied = clipboard->text(mode), shown = this->text();
         if (!copied.contains(kBreakOpportunity) || !(copied.contains(shown) || shown.contains(copied))) return;
-        clipboard->setText(QString(copied).remove(kBreakOpportunity));
+        clipboard->setText(QString(copied).remove(kBreakOpportunity), mode);
     });
+}
+
+// Ctrl+C copies the text selected in the box, or else the box's whole
+// text, as given.
+void FittingMessageBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event != QKeySequence::Copy) return QMessageBox::keyPressEvent(event);
+    const auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QString selected = label ? label->selectedText() : QString();
+    QGuiApplication::clipboard()->setText(selected.isEmpty() ? given_ : QString(selected).remove(kBreakOpportunity));
+    event->accept();
 }
 
 // Qt sizes the box as it is shown, for the screen it is shown on and in

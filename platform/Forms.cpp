@@ -340,6 +340,13 @@ void TForm::SetDoubleBuffered(bool on)
     DoubleBuffered = on;
 }
 
+void TForm::SetTabOrder(const std::vector<TControl*>& stops)
+{
+    for (size_t i = 1; i < stops.size(); ++i)
+        if (stops[i - 1]->Widget() && stops[i]->Widget())
+            QWidget::setTabOrder(stops[i - 1]->Widget(), stops[i]->Widget());
+}
+
 void TForm::ApplyFont()
 {
     if (!d || !d->client) return;

@@ -56,6 +56,10 @@ public:
     // Application->Run(). The window's close box does the same.
     void Close();
     void SetDoubleBuffered(bool on);
+    // Stops of the Tab order among the window's controls, in order: Tab
+    // goes from each to the next. They follow one another from the place
+    // the first one has; other controls keep their places.
+    void SetTabOrder(const std::vector<TControl*>& stops);
     std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
     // Runs each time the hidden window is about to appear (Show, ShowModal).
     TNotifyEvent OnShow;

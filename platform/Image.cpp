@@ -55,11 +55,19 @@ protected:
     void showEvent(QShowEvent*) override { Restart(); }
 
     // A picture that serves as a button takes the focus by Tab alone: the
-    // focus a window hands out as it becomes active goes on to the next
-    // control, as long as there is one.
+    // focus a window hands out as it becomes active (also where it last
+    // stood on the picture) goes on to the first other stop of the
+    // window's tab order, as long as there is one.
     void focusInEvent(QFocusEvent* e) override
     {
-        if (e->reason() == Qt::ActiveWindowFocusReason && focusNextChild()) return;
+        if (e->reason() == Qt::ActiveWindowFocusReason) {
+            QWidget* top = window();
+            for (QWidget* w = top->nextInFocusChain(); w != top; w = w->nextInFocusChain())
+                if (w != this && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(top)) {
+                    w->setFocus(Qt::ActiveWindowFocusReason);
+                    return;
+                }
+        }
         QWidget::focusInEvent(e);
     }
 

@@ -149,20 +149,55 @@ TMenuItem* ItemOf(const QAction* action)
 
 namespace {
 
+// Runs `visit` on every action of the menu tree: the menus' own, those of
+// submenus and those laid out in columns.
+template <class Visit>
+void ForEachAction(const QList<QAction*>& actions, Visit&& visit)
+{
+    for (QAction* action : actions) {
+        visit(action);
+        if (QMenu* sub = action->menu())
+            ForEachAction(sub->actions(), visit);
+        else if (MenuColumns* columns = ColumnsOf(action))
+            ForEachAction(columns->actions(), visit);
+    }
+}
+
 // Runs `visit` on every action of the menu tree that an item can be chosen
-// through: the menus' own, those of submenus and those laid out in columns.
+// through.
 template <class Visit>
 void ForEachLeaf(const QList<QAction*>& actions, Visit&& visit)
 {
-    for (QAction* action : actions) {
-        if (QMenu* sub = action->menu())
-            ForEachLeaf(sub->actions(), visit);
-        else if (MenuColumns* columns = ColumnsOf(action))
-            ForEachLeaf(columns->actions(), visit);
-        else if (!action->isSeparator())
-            visit(action);
-    }
+    ForEachAction(actions, [&visit](QAction* action) {
+        if (!action->menu() && !ColumnsOf(action) && !action->isSeparator()) visit(action);
+    });
 }
+
+// A menu bar takes no choice while its window is disabled, from the mouse
+// or from assistive technology, and its items read as disabled meanwhile:
+// each action is enabled as its item, and only while the bar is.
+void EnableAsTheWindow(QMenuBar* bar)
+{
+    const bool enabled = bar->isEnabled();
+    ForEachAction(bar->actions(), [enabled](QAction* action) {
+        if (const TMenuItem* item = ItemOf(action)) action->setEnabled(enabled && item->Enabled());
+    });
+}
+
+// Keeps the items of a menu bar enabled as its window is.
+class BarFollowsWindow : public QObject {
+public:
+    explicit BarFollowsWindow(QMenuBar* bar) : QObject(bar) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange) EnableAsTheWindow(static_cast<QMenuBar*>(watched));
+        return false;
+    }
+};
+
+const char* const kFollowsWindow = "orvalisFollowsWindow";
 
 // Columns are laid out for a menu of plain items with a bar break after
 // its first item; a submenu has no place in them, so such a menu shows its
@@ -285,6 +320,11 @@ void FillMenuBar(QMenuBar* bar, TMainMenu* menu)
     const QList<QAction*> top = holder->actions();
     for (QAction* action : top) bar->addAction(action);
     ConnectLeaves(bar, top, generation);
+    if (!bar->property(kFollowsWindow).toBool()) {
+        new BarFollowsWindow(bar);
+        bar->setProperty(kFollowsWindow, true);
+    }
+    EnableAsTheWindow(bar);
 }
 
 std::vector<TMenuCell> MenuBarCells(TForm* form, const TMenuItem* item)

@@ -87,11 +87,14 @@ void TStatusBar::SetPanelText(int panel, const AnsiString& text)
     if (panel < 0 || panel >= PanelCount())
         throw EStringListError(Format("Listenindex überschreitet das Maximum (%d)", {IntToStr(panel)}));
     AnsiString& shown = texts_[static_cast<size_t>(panel)];
-    if (shown == text) return;
+    const bool changed = shown != text;
     shown = text;
     if (!widget_) return;
-    widget_->update();
-    // A screen reader is told the new status at once, wherever its focus is.
-    NameChanged(widget_, panel);
+    if (changed) {
+        widget_->update();
+        NameChanged(widget_, panel);
+    }
+    // A screen reader is told every status at once, wherever its focus is:
+    // the same one again too, as it tells of one more action done.
     if (!text.empty()) Announce(widget_, QStr(text));
 }

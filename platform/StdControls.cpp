@@ -142,8 +142,7 @@ void TLabel::SetCaption(const AnsiString& caption)
     const bool changed = caption != caption_;
     caption_ = caption;
     ApplyFont();
-    if (!changed) return;
-    NameChanged(widget_);
+    if (changed) NameChanged(widget_);
     if (Announced && !caption_.empty()) Announce(widget_, ShownCaption(caption_));
 }
 

@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libgif-dev libxcb1-dev libxcb-xtest0-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  openbox x11-utils
+  openbox x11-utils xclip
   bindfs fuse3 acl libattr1-dev libacl1-dev e2fsprogs mount
   dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   "$@"

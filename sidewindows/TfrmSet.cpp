@@ -20,8 +20,6 @@ TfrmSet::TfrmSet(TComponent* Owner) : TSideWindowFrame(Owner, kLayout)
     Label1->SetTop(40);
     Label1->SetCaption(Ansi("internes Ansehen:"));
 
-    // The button before the edit: it comes first in the tab order and so
-    // has the focus when the window opens.
     Button1 = new TButton(this);
     Button1->Name = "Button1";
     Button1->SetParent(this);
@@ -33,6 +31,12 @@ TfrmSet::TfrmSet(TComponent* Owner) : TSideWindowFrame(Owner, kLayout)
     Edit1->SetParent(this);
     Edit1->SetBounds(124, 37, 121, 21);
     Edit1->SetText("0");
+
+    // "Speichern" first, so it has the focus when the window opens; Tab
+    // from the edit goes to it, so that a value typed and left by Tab is
+    // saved by Return. The close picture stands between them the other
+    // way round.
+    SetTabOrder({Button1, Image1, Edit1});
 
     OnShow = [this](TObject* s) { FormShow(s); };
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };

@@ -1252,7 +1252,8 @@ struct BoxOnScreen {
     };
     std::vector<Label> labels;  // every label of the box with a text
     QStringList readOut;        // the names of those labels to a screen reader
-    QString copied;             // what Ctrl+C in the box puts on the clipboard
+    QString copied;             // what Ctrl+C on the text selected in the box puts on the clipboard
+    QString copiedWhole;        // what Ctrl+C on its button, nothing selected, puts there
     QImage picture;
 };
 
@@ -1277,6 +1278,12 @@ BoxOnScreen ShowAndRead(const std::function<void()>& show)
                 seen.readOut << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
             }
         seen.picture = box->grab().toImage();
+        QGuiApplication::clipboard()->clear();
+        if (!box->buttons().isEmpty()) {
+            QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+            QCoreApplication::sendEvent(box->buttons().first(), &copy);
+            seen.copiedWhole = QGuiApplication::clipboard()->text();
+        }
         // The whole text selected in the label (where the style lets the
         // player select it) and copied.
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -1333,6 +1340,7 @@ TEST_F(Widgets, BoxWithTheLongestFileNameStaysOnTheScreen)
         // Only where it is laid out: read out and copied, it is the text.
         EXPECT_EQ(box.readOut, QStringList{QString::fromStdString(texts[i])});
         EXPECT_EQ(box.copied.toStdString(), texts[i]);
+        EXPECT_EQ(box.copiedWhole.toStdString(), texts[i]) << "Ctrl+C in the box copies its text";
         ASSERT_EQ(UiScript::Log().size(), 1u);
         EXPECT_EQ(UiScript::Log()[0].text.Utf8(), texts[i]);
     }
@@ -1487,6 +1495,17 @@ QStringList ChildNames(QAccessibleInterface* parent)
     return names;
 }
 
+// The menu item of that name (UTF-8) below `node`, as a screen reader
+// walks the tree, or null.
+QAccessibleInterface* MenuItemNamed(QAccessibleInterface* node, const char* name, int depth = 0)
+{
+    if (!node || depth > 6) return nullptr;
+    if (node->role() == QAccessible::MenuItem && node->text(QAccessible::Name) == QString::fromUtf8(name)) return node;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface* found = MenuItemNamed(node->child(i), name, depth + 1)) return found;
+    return nullptr;
+}
+
 TEST_F(Widgets, LabelsGroupBoxesAndStatusPanelsReadWithTheirTexts)
 {
     auto* box = new TGroupBox(form);
@@ -1584,6 +1603,83 @@ TEST_F(Widgets, ButtonsReadWithTheirRoleNameAndCheckedState)
 
     EXPECT_EQ(Read(edit)->role(), QAccessible::EditableText);
     EXPECT_EQ(Read(edit)->text(QAccessible::Name), "Bevölkerungsgrenze:");
+}
+
+// An edit takes text from assistive technology as typed text, but only
+// where the player could type it: not while it or its window is disabled.
+// A memo reads its text by characters, words and lines and offers no
+// editing at all. Both tell where their characters stand.
+TEST_F(Widgets, TextBoxesTakeTextOnlyWhereThePlayerCouldType)
+{
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 120, 21);
+    int changes = 0;
+    edit->OnChange = [&](TObject*) { ++changes; };
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(10, 40, 300, 100);
+    memo->SetText("Zeile eins\r\nZeile zwei");
+    form->Hide();
+    form->Show();
+
+    QAccessibleInterface* box = Read(edit);
+    ASSERT_NE(box->textInterface(), nullptr);
+    QAccessibleEditableTextInterface* typing = box->editableTextInterface();
+    ASSERT_NE(typing, nullptr);
+    EXPECT_TRUE(box->state().editable);
+    const auto characters = [&] { return box->textInterface()->text(0, box->textInterface()->characterCount()); };
+    const std::vector<std::pair<std::function<void()>, AnsiString>> calls = {
+        {[&] { typing->replaceText(0, box->textInterface()->characterCount(), "50"); }, "50"},
+        {[&] { typing->insertText(2, "0"); }, "500"},
+        {[&] { typing->deleteText(0, 1); }, "00"},
+        {[&] { box->setText(QAccessible::Value, "7"); }, "7"},
+    };
+    for (const auto& [call, typed] : calls) {
+        call();
+        EXPECT_EQ(edit->Text(), typed);
+    }
+    EXPECT_EQ(changes, 4) << "each as typed text";
+    EXPECT_EQ(characters(), "7");
+    EXPECT_EQ(box->text(QAccessible::Value), "7");
+
+    // Disabled, by itself or with its window: nothing comes in.
+    for (TControl* off : {static_cast<TControl*>(edit), static_cast<TControl*>(form)}) {
+        off->SetEnabled(false);
+        EXPECT_TRUE(box->state().disabled);
+        for (const auto& [call, typed] : calls) call();
+        EXPECT_EQ(edit->Text(), "7");
+        EXPECT_EQ(characters(), "7");
+        EXPECT_EQ(changes, 4);
+        off->SetEnabled(true);
+    }
+    typing->replaceText(0, 1, "12345");
+    EXPECT_EQ(edit->Text(), "12345") << "enabled again, it takes text again";
+
+    QAccessibleInterface* lines = Read(memo);
+    EXPECT_EQ(lines->role(), QAccessible::EditableText);
+    EXPECT_TRUE(lines->state().readOnly);
+    EXPECT_TRUE(lines->state().multiLine);
+    EXPECT_EQ(lines->editableTextInterface(), nullptr) << "no editing offered";
+    lines->setText(QAccessible::Value, "anders");
+    QAccessibleTextInterface* text = lines->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "Zeile eins\nZeile zwei");
+    EXPECT_EQ(lines->text(QAccessible::Value), "Zeile eins\nZeile zwei");
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), "eins");
+    EXPECT_EQ(text->textAtOffset(13, QAccessible::LineBoundary, &start, &end), "Zeile zwei");
+    EXPECT_EQ(text->textBeforeOffset(13, QAccessible::LineBoundary, &start, &end).trimmed(), "Zeile eins");
+    text->setSelection(0, 6, 10);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(6, 10));
+
+    // Where a character stands is where it is found.
+    for (QAccessibleTextInterface* reader : {box->textInterface(), text}) {
+        const QRect third = reader->characterRect(2);
+        EXPECT_FALSE(third.isEmpty());
+        EXPECT_EQ(reader->offsetAtPoint(QPoint(third.left() + 1, third.center().y())), 2);
+    }
 }
 
 TEST_F(Widgets, UpDownIsAButtonNamedByTheGridRowBesideIt)
@@ -1773,6 +1869,46 @@ TEST_F(Menus, SwitchItemShowsAndReadsItsMarkOnlyWhileOn)
     EXPECT_FALSE(sort->Checked());
     EXPECT_EQ(picture(), plain) << "no mark once off again";
     EXPECT_FALSE(readSort().checked);
+}
+
+// While its window is disabled, a menu bar takes no choice, from assistive
+// technology either, and its items read as disabled, also where the menu
+// changed meanwhile; enabled again, each item is as enabled as it is by
+// itself.
+TEST_F(Menus, ItemsOfADisabledWindowReadAsDisabledAndTakeNoChoice)
+{
+    int runs = 0;
+    TMenuItem* planet = AddItem(neu, "Standardplanet");
+    planet->OnClick = [&](TObject*) { ++runs; };
+    AddItem(neu, "Wüstenplanet")->SetEnabled(false);
+    const auto item = [&](const char* caption) {
+        QAccessibleInterface* found = MenuItemNamed(QAccessible::queryAccessibleInterface(Bar()), caption);
+        EXPECT_NE(found, nullptr) << caption;
+        return found;
+    };
+    const auto disabled = [&](const char* caption) {
+        QAccessibleInterface* found = item(caption);
+        return found && found->state().disabled;
+    };
+    const auto press = [&](const char* caption) {
+        if (QAccessibleInterface* found = item(caption))
+            found->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        Settle();
+    };
+
+    form->SetEnabled(false);
+    AddItem(laden, "Einstellungen");  // built anew while disabled
+    for (const char* caption : {"Neu", "Standardplanet", "Wüstenplanet", "Laden", "Einstellungen"})
+        EXPECT_TRUE(disabled(caption)) << caption;
+    press("Standardplanet");
+    EXPECT_EQ(runs, 0);
+
+    form->SetEnabled(true);
+    for (const char* caption : {"Neu", "Standardplanet", "Laden", "Einstellungen"})
+        EXPECT_FALSE(disabled(caption)) << caption;
+    EXPECT_TRUE(disabled("Wüstenplanet")) << "by itself";
+    press("Standardplanet");
+    EXPECT_EQ(runs, 1);
 }
 
 // ---------------------------------------------------------------- ownership

@@ -775,6 +775,49 @@ TEST_F(SideWindowsTest, SettingsWindowWorksFromTheKeyboardAndAssistiveTechnology
     }
 }
 
+// Keys alone: Tab from "Speichern" goes past the close picture to the
+// edit, and Tab from the edit back to "Speichern", so that a value typed
+// there and left by Tab is saved by Return.
+TEST_F(SideWindowsTest, ValueTypedAndLeftByTabIsSavedByReturn)
+{
+    graphic.NewPlan(0);
+    const auto press = [](int key, const QString& text = QString()) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) return;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(focused, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(focused, &up);
+    };
+    std::vector<QWidget*> stops;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(WaitFor([] { return QApplication::focusWidget() != nullptr; }));
+        stops.push_back(QApplication::focusWidget());
+        press(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+        press(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+        for (const char digit : std::string("4711")) press(Qt::Key_0 + (digit - '0'), QString(QChar(digit)));
+        press(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+        press(Qt::Key_Return);
+    });
+    // Should Return not close it, the window is closed here, and the test
+    // fails instead of waiting for ever.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] { frmSet->Image1Click(nullptr); });
+    rescue.start(20000);
+    frmMain->AufUpdatesberprfen1->Click();
+    EXPECT_TRUE(rescue.isActive()) << "closed by Return, not by the rescue";
+    EXPECT_EQ(stops, (std::vector<QWidget*>{frmSet->Button1->Widget(), frmSet->Image1->Widget(), frmSet->Edit1->Widget(),
+                                            frmSet->Button1->Widget()}))
+        << "Speichern, Schließen, the edit, Speichern";
+    EXPECT_FALSE(frmSet->Visible());
+    EXPECT_EQ(TempDir::Read(SettingsFile()), "4711\r\n");
+    EXPECT_EQ(frmMain->lblAns->Caption(), "4711");
+}
+
 // The population limit set by assistive technology is the text the
 // limit is read from, and its change switches the limit off as typing does.
 TEST_F(SideWindowsTest, PopulationLimitSetByAssistiveTechnologyCounts)
@@ -1813,6 +1856,102 @@ TEST_F(SideWindowsTest, AboutDisablesTheMainWindowUntilItCloses)
         EXPECT_TRUE(frmMain->Widget()->isEnabled());
         EXPECT_FALSE(frmAbout->Visible());
     }
+}
+
+// The main window of a screen reader's player is as disabled as under the
+// mouse while the about window is open: its controls and menu items read
+// as disabled, and a text set into the population limit and a menu item
+// pressed through assistive technology change nothing. Once the about
+// window closes, both take effect again.
+TEST_F(SideWindowsTest, AboutWindowKeepsAssistiveTechnologyFromTheMainWindow)
+{
+    graphic.NewPlan(0);
+    frmMain->CheckBox1->SetChecked(true);
+    const AnsiString limit = frmMain->Edit1->Text();
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(frmMain->Edit1->Widget());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frmMain->Widget());
+    const auto setLimit = [&](const QString& text) {
+        QAccessibleEditableTextInterface* typing = edit->editableTextInterface();
+        ASSERT_NE(typing, nullptr);
+        typing->replaceText(0, edit->textInterface()->characterCount(), text);
+        typing->insertText(0, text);
+        typing->deleteText(0, 1);
+        edit->setText(QAccessible::Value, text);
+    };
+    // "Neu" > "Wüstenplanet", as a screen reader finds it in the menu bar.
+    const auto desert = [&]() -> QAccessibleInterface* {
+        std::function<QAccessibleInterface*(QAccessibleInterface*, int)> find = [&](QAccessibleInterface* node,
+                                                                                    int depth) -> QAccessibleInterface* {
+            if (!node || depth > 8) return nullptr;
+            if (node->role() == QAccessible::MenuItem && node->text(QAccessible::Name) == "Wüstenplanet") return node;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface* found = find(node->child(i), depth + 1)) return found;
+            return nullptr;
+        };
+        return find(window, 0);
+    };
+    // Every node of the main window reads as disabled.
+    const auto enabledNodes = [&] {
+        QStringList enabled;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+            if (!node || depth > 12) return;
+            if (!node->state().disabled) enabled << node->text(QAccessible::Name);
+            for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), depth + 1);
+        };
+        walk(window, 0);
+        return enabled;
+    };
+
+    frmMain->About1->Click();
+    ASSERT_FALSE(frmMain->Widget()->isEnabled());
+    EXPECT_EQ(enabledNodes(), QStringList()) << "every control, menu item and part reads as disabled";
+    setLimit("77");
+    EXPECT_EQ(frmMain->Edit1->Text(), limit);
+    EXPECT_EQ(edit->text(QAccessible::Value).toStdString(), ToUtf8(limit));
+    EXPECT_TRUE(frmMain->CheckBox1->Checked()) << "no change handler ran";
+    QAccessibleInterface* item = desert();
+    ASSERT_NE(item, nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_EQ(actPlan.planetType, 0) << "no new plan";
+
+    frmAbout->Button1->Click();
+    ASSERT_TRUE(frmMain->Widget()->isEnabled());
+    EXPECT_FALSE(edit->state().disabled);
+    setLimit("77");
+    EXPECT_NE(frmMain->Edit1->Text(), limit) << "enabled again, it takes text";
+    EXPECT_FALSE(frmMain->CheckBox1->Checked());
+    item = desert();
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->state().disabled);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_EQ(actPlan.planetType, 1) << "the press reached the item";
+}
+
+// The about window's texts are read-only to assistive technology too: they
+// offer no editing, and what would set their text changes nothing.
+TEST_F(SideWindowsTest, AboutTextsKeepTheirTextsAgainstAssistiveTechnology)
+{
+    frmMain->About1->Click();
+    for (TMemo* memo : {frmAbout->Memo1, frmAbout->Memo3, frmAbout->Memo2}) {
+        SCOPED_TRACE(memo->Name);
+        auto* box = static_cast<QPlainTextEdit*>(memo->Widget());
+        const QString shown = box->toPlainText();
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(box);
+        EXPECT_TRUE(text->state().readOnly);
+        ASSERT_NE(text->textInterface(), nullptr);
+        EXPECT_EQ(text->textInterface()->text(0, text->textInterface()->characterCount()), shown);
+        if (QAccessibleEditableTextInterface* editing = text->editableTextInterface()) {
+            editing->replaceText(0, 5, "Neuer Text");
+            editing->insertText(0, "Neuer Text");
+            editing->deleteText(0, 5);
+        }
+        text->setText(QAccessible::Value, "Neuer Text");
+        EXPECT_EQ(box->toPlainText(), shown);
+        EXPECT_EQ(text->textInterface()->text(0, text->textInterface()->characterCount()), shown);
+    }
+    frmAbout->Button1->Click();
 }
 
 TEST_F(SideWindowsTest, AboutWindowDesign)

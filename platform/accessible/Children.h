@@ -34,12 +34,13 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
 
 protected:
-    // A part that only shows a text: read-only, and invisible with its
-    // widget.
+    // A part that only shows a text: read-only, and invisible and
+    // disabled with its widget.
     QAccessible::State ShownTextState() const
     {
         QAccessible::State s;
         if (!owner_ || !owner_->isVisible()) s.invisible = true;
+        if (!owner_ || !owner_->isEnabled()) s.disabled = true;
         s.readOnly = true;
         return s;
     }

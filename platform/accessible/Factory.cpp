@@ -24,14 +24,16 @@ QAccessibleInterface* ControlAccessible(const QString&, QObject* object)
     if (dynamic_cast<TLabel*>(control)) return LabelAccessible(widget);
     if (dynamic_cast<TGroupBox*>(control)) return GroupBoxAccessible(widget);
     if (dynamic_cast<TStatusBar*>(control)) return StatusBarAccessible(widget);
+    if (dynamic_cast<TEdit*>(control)) return EditAccessible(widget);
+    if (dynamic_cast<TMemo*>(control)) return MemoAccessible(widget);
     if (dynamic_cast<TCheckBox*>(control)) return CheckBoxAccessible(widget);
     if (dynamic_cast<TRadioButton*>(control)) return RadioButtonAccessible(widget);
     if (dynamic_cast<TUpDown*>(control)) return UpDownAccessible(widget);
     if (dynamic_cast<TStringGrid*>(control)) return StringGridAccessible(widget);
     if (dynamic_cast<TImage*>(control)) return ImageAccessible(widget);
     if (dynamic_cast<TBevel*>(control)) return BevelAccessible(widget);
-    // Edits, memos, push buttons and the busy indicator are Qt's own
-    // widgets and read as such.
+    // Push buttons and the busy indicator are Qt's own widgets and read as
+    // such.
     return nullptr;
 }
 

@@ -17,6 +17,8 @@ void InstallControlAccessible();
 QAccessibleInterface* LabelAccessible(QWidget* widget);
 QAccessibleInterface* GroupBoxAccessible(QWidget* widget);
 QAccessibleInterface* StatusBarAccessible(QWidget* widget);
+QAccessibleInterface* EditAccessible(QWidget* widget);
+QAccessibleInterface* MemoAccessible(QWidget* widget);
 QAccessibleInterface* CheckBoxAccessible(QWidget* widget);
 QAccessibleInterface* RadioButtonAccessible(QWidget* widget);
 QAccessibleInterface* UpDownAccessible(QWidget* widget);

@@ -48,11 +48,10 @@ public:
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
     {
-        QAccessible::State s;
+        QAccessible::State s = ShownTextState();
         bool shown = false;
         if (isValid()) CellOnScreen(owner_, row_, col_, &shown);
         if (!shown) s.invisible = true;
-        s.readOnly = true;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
