@@ -209,11 +209,12 @@ void RemoveContentsBut(const std::string& copyFolder, const CopyRecord& record)
     });
 }
 
-// A copy's folder for the file with this identity and the record in it,
-// where `place` is the player's own and holds one.
+// A copy's folder for the file with this identity, the record in it and
+// the copy, where `place` is the player's own and holds both.
 struct KeptCopy {
     std::string folder;
     CopyRecord record;
+    std::string copy;
 };
 std::optional<KeptCopy> KeptCopyIn(const std::string& place, const FileIdentity& identity)
 {
@@ -221,16 +222,16 @@ std::optional<KeptCopy> KeptCopyIn(const std::string& place, const FileIdentity&
     const std::string folder = place + "/" + CopyFolderName(identity);
     std::optional<CopyRecord> record = ReadRecord(folder);
     if (!record) return std::nullopt;
-    return KeptCopy{folder, std::move(*record)};
+    std::optional<std::string> copy = CopyIn(folder);
+    if (!copy) return std::nullopt;
+    return KeptCopy{folder, std::move(*record), std::move(*copy)};
 }
 
 // A content the kept copy's record names, if it lies there as recorded.
 std::optional<std::string> RecordedContent(const KeptCopy& kept, const ContentMark& mark)
 {
     std::optional<std::string> bytes;
-    if (mark == kept.record.before) {
-        if (const std::optional<std::string> copy = CopyIn(kept.folder)) bytes = ReadOwnFile(*copy);
-    }
+    if (mark == kept.record.before) bytes = ReadOwnFile(kept.copy);
     if (!bytes || !(MarkOf(*bytes) == mark)) bytes = ReadOwnFile(kept.folder + "/" + ContentName(mark));
     if (!bytes || !(MarkOf(*bytes) == mark)) return std::nullopt;
     return bytes;
@@ -252,7 +253,7 @@ RecordedState StateOf(const KeptCopy& kept, const std::string& path, const FileI
     const ContentMark now = MarkOf(bytes);
     if (now == record.before || now == record.after) return RecordedState::Whole;
     const std::optional<std::string> start = RecordedContent(kept, record.start);
-    if (!start || !CopyIn(kept.folder)) return RecordedState::Other;
+    if (!start) return RecordedState::Other;
     return IsCutShort(record, *start, bytes) ? RecordedState::Cut : RecordedState::Other;
 }
 
@@ -329,8 +330,7 @@ std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
         }
         switch (StateOf(*kept, path, *identity, *bytes)) {
         case RecordedState::Cut:
-            if (const std::optional<std::string> copy = CopyIn(kept->folder)) return FilePath::FromOsBytes(*copy);
-            break;
+            return FilePath::FromOsBytes(kept->copy);
         case RecordedState::Whole:
             // A save that completed was killed before its copy went: the
             // lock keeps any save of the file from needing it now.
@@ -369,8 +369,6 @@ int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const
     for (const std::string& place : places) {
         std::optional<KeptCopy> kept = KeptCopyIn(place, identity);
         if (!kept || StateOf(*kept, path, identity, before) != RecordedState::Cut) continue;
-        const std::optional<std::string> copy = CopyIn(kept->folder);
-        if (!copy) continue;
         CopyRecord& record = kept->record;
         record.path = path;
         record.start = MarkOf(before);
@@ -384,7 +382,7 @@ int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const
         }
         RemoveContentsBut(kept->folder, record);
         identity_ = identity;
-        path_ = *copy;
+        path_ = kept->copy;
         keptFromBefore_ = true;
         return 0;
     }
