@@ -510,6 +510,12 @@ TEST_F(FileCommandsTest, APlanCutInAFieldThatAsksForAMissingPictureNamesTheCopy)
         SCOPED_TRACE(step);
         TempDir dir;
         const TornField plans = PlansTornInAField(plan, step);
+        // Each plan whole reads: only their mix asks for the missing picture.
+        for (const std::string* whole : {&plans.older, &plans.newer}) {
+            const std::string file = dir.Write("ganz.tsrs", *whole);
+            EXPECT_NO_THROW(LoadColony(FilePath::FromOsBytes(file)));
+            fs::remove(file);
+        }
         const PlayersFileInAReadOnlyFolder player(dir, plans.older);
         const ChildOutcome killed = CutBetweenPages(player, plans.older, plans.newer, step, "designer");
         if (killed.Skipped()) GTEST_SKIP() << killed.text;
