@@ -3,9 +3,9 @@
 # (SIGTERM, as a time limit does, and SIGKILL) once it says its reader
 # listens, and checks that the signal ended the benchmark itself, and after
 # each run that no process it started runs on and that it left nothing in
-# the temporary folder. Needs an X display whose screen a
-# window manager manages (with-window-manager.sh). Exit code 0 when so, 1
-# with the faults on stderr; 77 (skipped) where the benchmark skips itself.
+# the temporary folder. Needs an X display whose screen a window manager
+# manages (with-window-manager.sh). Exit code 0 when so, 1 with the faults
+# on stderr; 77 (skipped) where the benchmark skips itself.
 # Usage: reader-cost-leaves-nothing.sh BENCHMARK
 set -euo pipefail
 
