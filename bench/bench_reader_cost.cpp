@@ -9,7 +9,8 @@
 // listener that takes every object and window event and reads the name,
 // role and state of its source, as a screen reader does; all of them end,
 // and their folder goes, when the benchmark ends, however it ends
-// (HelperProcesses.h). It runs on Qt's
+// (HelperProcesses.h). Once its reader listens it says so on stderr with
+// its process id ("reader listening in process 1234"). It runs on Qt's
 // xcb platform, whose bridge speaks AT-SPI, and skips itself on any other
 // or where the bus cannot start. Under Xvfb:
 //
@@ -26,6 +27,8 @@
 #include <ctime>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "BenchPlanner.h"
 #include "HelperProcesses.h"
@@ -56,6 +59,10 @@ for kind in ("object:", "window:", "focus:"):
 print("ready", flush=True)
 pyatspi.Registry.start()
 )";
+
+// The line on stderr, followed by this process's id, once the reader
+// listens.
+const char* const kListeningSign = "reader listening in process";
 
 // The helpers of this benchmark and their folder, which holds every
 // temporary file of the run (TMPDIR names it): all gone when it ends.
@@ -125,6 +132,9 @@ public:
             return false;
         }
         Settle();  // the bridge learns of the listener
+        // The sign for whoever ends the run from outside while a reader
+        // listens, naming the process to signal.
+        std::fprintf(stderr, "%s %ld\n", kListeningSign, static_cast<long>(getpid()));
         return true;
     }
     ~Reader()

@@ -23,6 +23,16 @@ std::optional<UnicodeString> CopyNote(const FilePath& fileName)
     }
 }
 
+// The error of opening the colony file `fileName` itself, which names that
+// file, as against a picture's or another file's that the reader opens
+// once the colony file was read.
+bool CannotOpenTheFileItself(const Exception& error, const FilePath& fileName)
+{
+    if (!dynamic_cast<const EFOpenError*>(&error)) return false;
+    const UnicodeString own = Format("Datei %s kann nicht geöffnet werden.", {fileName});
+    return error.Message.Utf8().starts_with(own.Utf8());
+}
+
 }  // namespace
 
 void LoadColonyCommand(TForm* form, TOpenDialog* dialog, const std::function<bool()>& confirmDiscard,
@@ -62,11 +72,13 @@ void LoadColonyNamingCopy(ColonyFileAction loadColony, const FilePath& fileName)
 {
     try {
         loadColony(fileName);
-    } catch (const EFOpenError&) {
-        // Not read at all: its reason says why, and nothing mixed was read.
-        throw;
     } catch (Exception& e) {
-        if (const auto note = CopyNote(fileName)) e.Message = Format("%s\n%s", {e.Message, *note});
+        // Only the colony file's own open comes before anything of it was
+        // read (its reason says why, and nothing mixed was read); any
+        // other error, a picture's that cannot be opened included, may
+        // come from what a cut save mixed.
+        if (!CannotOpenTheFileItself(e, fileName))
+            if (const auto note = CopyNote(fileName)) e.Message = Format("%s\n%s", {e.Message, *note});
         throw;
     }
     // A file that reads but may be mixed is an error all the same: the

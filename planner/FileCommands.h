@@ -22,8 +22,10 @@ void LoadColonyCommand(TForm* form, TOpenDialog* dialog, const std::function<boo
 
 // Reads the file named on the command line. An error leaves it as it
 // came, its message followed by a line saying where the file's old content
-// lies when a save cut short may have left the file in part. Such a file
-// raises that line as an Exception even when it reads.
+// lies when a save cut short may have left the file in part; only the
+// error of opening the file itself, before anything of it was read, goes
+// without that line. Such a file raises that line as an Exception even
+// when it reads.
 void LoadColonyNamingCopy(ColonyFileAction loadColony, const FilePath& fileName);
 
 // The save dialog, then writes the file (".tsrs" appended unless the name

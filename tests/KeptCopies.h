@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -85,20 +86,15 @@ inline std::string WithReputationAndLimit(std::string plan, const std::string& r
     return plan;
 }
 
-// Leaves the player's file, which holds the plan `older` (a planet with 24
-// fields), as a rewrite in place by the program `program` cut between
-// pages leaves it, as a lost power supply does: the first page of a newer
-// plan of the same length, then the rest of `older`, with the copy and
-// record of that rewrite. The two plans differ on both sides of the page's
-// end, so the file holds neither of them whole, yet reads as a plan with
-// the newer plan's reputation 16 and the older plan's population limit.
-// The killed save's outcome.
-inline ChildOutcome CutPlanBetweenPages(const PlayersFileInAReadOnlyFolder& player, const std::string& older,
-                                        const char* program)
+// Leaves the player's file, which holds `older`, as a rewrite in place of
+// `newer` (of the same length) by the program `program` cut after `page`
+// bytes leaves it, as a lost power supply does: the first `page` bytes of
+// `newer`, then the rest of `older`, with the copy and record of that
+// rewrite. The killed save's outcome.
+inline ChildOutcome CutBetweenPages(const PlayersFileInAReadOnlyFolder& player, const std::string& older,
+                                    const std::string& newer, size_t page, const char* program)
 {
-    constexpr size_t page = 1024;
-    const std::string newer = WithReputationAndLimit(older, "16", "400");
-    if (newer.size() != older.size() || newer.substr(page) == older.substr(page))
+    if (newer.size() != older.size() || page >= older.size() || newer.substr(page) == older.substr(page))
         throw std::runtime_error("no plans to tear");
     const ChildOutcome killed = RunInChild([&] {
         player.BecomeThePlayer();
@@ -118,6 +114,67 @@ inline ChildOutcome CutPlanBetweenPages(const PlayersFileInAReadOnlyFolder& play
     if (fd >= 0) close(fd);
     if (!torn) throw std::runtime_error("cannot tear " + player.file);
     return killed;
+}
+
+// The same cut between pages of 1,024 bytes, of a newer plan than `older`
+// (a planet with 24 fields) of the same length. The two plans differ on
+// both sides of the page's end, so the file holds neither of them whole,
+// yet reads as a plan with the newer plan's reputation 16 and the older
+// plan's population limit.
+inline ChildOutcome CutPlanBetweenPages(const PlayersFileInAReadOnlyFolder& player, const std::string& older,
+                                        const char* program)
+{
+    return CutBetweenPages(player, older, WithReputationAndLimit(older, "16", "400"), 1024, program);
+}
+
+// Two plans that a cut after `step` bytes mixes within one field: the
+// older one has a meadow ("Wiese") with building 10 running on that field,
+// the newer one open space ("Weltraum") without a building. Both are the
+// planner's plan `plan` (version class 2, `step` within its field records)
+// otherwise, with wider figures in the production summary, which the
+// planner does not read back: they move the field so that its second line
+// starts one byte before the step. The mixed plan reads as open space with
+// building 10, a picture that no program has.
+struct TornField {
+    std::string older, newer;
+};
+
+inline TornField PlansTornInAField(const std::string& plan, size_t step)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < plan.size();) {
+        const size_t end = plan.find("\r\n", start);
+        lines.push_back(plan.substr(start, end - start));
+        start = end + 2;
+    }
+    const auto startOf = [&](size_t line) {
+        size_t at = 0;
+        for (size_t i = 0; i < line; ++i) at += lines.at(i).size() + 2;
+        return at;
+    };
+    constexpr size_t kSummary = 3, kSummaryLines = 18;          // after version, planet and reputation
+    constexpr size_t kFirstField = kSummary + kSummaryLines + 32;  // after the 16 pairs of costs
+    constexpr size_t kFieldLines = 19;                            // type, running, building, 16 costs
+    size_t field = kFirstField;
+    while (startOf(field + kFieldLines + 1) < step) field += kFieldLines;
+    lines.at(field) = "1";
+    lines.at(field + 1) = "1";
+    lines.at(field + 2) = "10";
+    size_t missing = step - 1 - startOf(field + 1);
+    for (size_t i = kSummary; i < kSummary + kSummaryLines && missing > 0; ++i) {
+        const size_t wider = std::min<size_t>(9, lines[i].size() + missing);  // an int's figures
+        if (wider <= lines[i].size()) continue;
+        missing -= wider - lines[i].size();
+        lines[i] = "1" + std::string(wider - 1, '0');
+    }
+    if (missing > 0 || startOf(field + 1) != step - 1) throw std::runtime_error("no field to tear");
+    TornField plans;
+    for (const std::string& line : lines) plans.older += line + "\r\n";
+    lines[field] = "0";
+    lines[field + 1] = "0";
+    lines[field + 2] = "-1";
+    for (const std::string& line : lines) plans.newer += line + "\r\n";
+    return plans;
 }
 
 // The message that names the one copy below `cache`, which must hold

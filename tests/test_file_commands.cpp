@@ -2,8 +2,10 @@
 // sorting switch, and colony files named on the command line.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QMenu>
@@ -27,7 +29,10 @@
 #include "files/ColonyFile.h"
 #include "planner/FileCommands.h"
 #include "planner/Graphic.h"
+#include "planner/ImageListLoading.h"
 #include "platform/Classes.h"
+#include "platform/saving/TestSeams.h"
+#include "platform/saving/WholeFile.h"
 
 #ifndef COLONY_FIXTURES
 #error "COLONY_FIXTURES must name the folder of the colony fixture files"
@@ -456,6 +461,129 @@ TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
     });
     ASSERT_TRUE(reopened.Finished()) << reopened.Describe();
     EXPECT_EQ(reopened.text, "read");
+}
+
+// In a child: what each way of opening `file` says, each after a "|": the
+// command line (the error's message, or "read"), the menu bar's "Laden"
+// (each message shown) and the batch mode (its error's message, or "batch
+// went through").
+static std::string WhatEachWaySays(const std::string& file)
+{
+    std::string said;
+    try {
+        LoadColonyNamingCopy(LoadColony, FilePath::FromOsBytes(file));
+        said = "read";
+    } catch (const Exception& e) {
+        said = e.Message.Utf8();
+    }
+    unsavedChanges = false;
+    UiScript::Reset();
+    UiScript::PushFileName(FilePath::FromOsBytes(file));
+    ChooseFromMenuBar(frmMain->Laden1);
+    for (const UiScript::Shown& shown : UiScript::Log())
+        if (shown.kind != "OpenDialog") said += "|" + shown.text.Utf8();
+    UiScript::Reset();
+    frmMain->tmStartup->SetEnabled(true);
+    SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"),
+                                         FilePath::FromOsBytes(file)});
+    try {
+        frmMain->tmStartupTimer(frmMain->tmStartup);
+        said += "|batch went through";
+    } catch (const Exception& e) {
+        said += "|" + e.Message.Utf8();
+    }
+    return said;
+}
+
+// A designer's rewrite in place cut at a page's end inside a field leaves
+// a plan that reads, up to that field, whose building no picture shows on
+// the field's new type. The picture's error comes once the plan was read,
+// so each way of opening names the copy after it: the command line and the
+// batch mode in a line after the picture's message, the menu after
+// "Ungültige Datei!".
+TEST_F(FileCommandsTest, APlanCutInAFieldThatAsksForAMissingPictureNamesTheCopy)
+{
+    const std::string plan = TempDir::Read(FixturePath("class2.tsrs"));
+    const std::string picture = "Datei " + ImagePath("m\\1\\b10\\0.gif").OsBytes() +
+                                " kann nicht geöffnet werden. " + SysErrorMessage(ENOENT).Utf8();
+    for (const size_t step : {512, 1024}) {
+        SCOPED_TRACE(step);
+        TempDir dir;
+        const TornField plans = PlansTornInAField(plan, step);
+        // Each plan whole reads: only their mix asks for the missing picture.
+        for (const std::string* whole : {&plans.older, &plans.newer}) {
+            const std::string file = dir.Write("ganz.tsrs", *whole);
+            EXPECT_NO_THROW(LoadColony(FilePath::FromOsBytes(file)));
+            fs::remove(file);
+        }
+        const PlayersFileInAReadOnlyFolder player(dir, plans.older);
+        const ChildOutcome killed = CutBetweenPages(player, plans.older, plans.newer, step, "designer");
+        if (killed.Skipped()) GTEST_SKIP() << killed.text;
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+        ASSERT_EQ(TempDir::Read(player.file), plans.newer.substr(0, step) + plans.older.substr(step));
+        const std::string note = NoteNamingTheOnlyCopy(player.cache, plans.older);
+        ASSERT_NE(note, "");
+
+        const ChildOutcome opened = RunInChild([&] {
+            player.BecomeThePlayer();
+            return WhatEachWaySays(player.file);
+        });
+        ASSERT_TRUE(opened.Finished()) << opened.Describe();
+        EXPECT_EQ(opened.text, picture + "\n" + note + "|Ungültige Datei!|" + note + "|" + picture + "\n" + note);
+    }
+}
+
+// The error of opening the colony file itself comes before anything of it
+// was read, and goes without the note also where a copy of the file is
+// kept: a name beside it that does not exist, and the file while a save
+// rewriting it in place is held at its cut, which each way says once (the
+// menu after "Ungültige Datei!", where the look for its copy is refused
+// the same way).
+int heldSave[2], releasedSave[2];
+
+TEST_F(FileCommandsTest, AnErrorOpeningTheColonyFileItselfGoesWithoutTheNote)
+{
+    const std::string plan = TempDir::Read(FixturePath("class2.tsrs"));
+    const PlayersFileInAReadOnlyFolder player(dir_, plan);
+    const std::string missing = player.folder + "/fehlt.tsrs";
+    const std::string notFound = "Datei " + missing + " kann nicht geöffnet werden. " + SysErrorMessage(ENOENT).Utf8();
+    const std::string busy =
+        "Datei " + player.file + " kann nicht geöffnet werden. Die Datei wird gerade von einem anderen Programm gespeichert";
+
+    ASSERT_EQ(pipe2(heldSave, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(releasedSave, O_CLOEXEC), 0);
+    const pid_t saver = fork();
+    if (saver == 0) {
+        player.BecomeThePlayer();
+        testBeforeCut = [] {
+            char go;
+            if (write(heldSave[1], "h", 1) != 1 || read(releasedSave[0], &go, 1) != 1) _exit(3);
+        };
+        try {
+            WriteWholeFile(FilePath::FromOsBytes(player.file), WithReputationAndLimit(plan, "16", "400"));
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    close(heldSave[1]);
+    close(releasedSave[0]);
+    char held = 0;
+    const bool atTheCut = read(heldSave[0], &held, 1) == 1;
+    const ChildOutcome opened = RunInChild([&] {
+        player.BecomeThePlayer();
+        if (!atTheCut) return std::string("the save never reached its cut");
+        return WhatEachWaySays(missing) + "||" + WhatEachWaySays(player.file);
+    });
+    EXPECT_EQ(write(releasedSave[1], "g", 1), 1);
+    close(releasedSave[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    close(heldSave[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(CopiesBelow(player.cache), std::vector<std::string>{}) << "the save completed";
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    EXPECT_EQ(opened.text, notFound + "|Ungültige Datei!|" + notFound + "||" + busy + "|Ungültige Datei!|" + busy + "|" + busy);
 }
 
 // ---------------------------------------------------------------- "Alphabetische Sortierung"
