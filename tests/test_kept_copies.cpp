@@ -93,6 +93,7 @@ protected:
         return identity && !identity->handle.empty();
     }
 
+public:
     TempDir dir;
     const PlayersFileInAReadOnlyFolder player{dir, kOld};
 };
@@ -303,6 +304,134 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
     EXPECT_EQ(Named(player.file), "none");
     EXPECT_EQ(TempDir::Read(player.file), kNew);
 }
+
+// ------------------------------------------------ kills while a copy goes
+
+// The copy and record folders below the player's shared folder that are
+// not a whole copy with its record: one marked as going, a making's left
+// beside, one without a record that reads or without its copy. Empty where
+// there are none.
+std::string NotWholeCopies(const std::string& cache)
+{
+    std::string found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(cache + "/" + kCopiesPlace, ignored)) {
+        const std::string folder = entry.path().string();
+        const std::optional<CopyRecord> record =
+            fs::exists(folder + "/Eintrag") ? ParseRecord(TempDir::Read(folder + "/Eintrag")) : std::nullopt;
+        if (folder.find(".weg-") != std::string::npos || folder.ends_with(".neu") || !record ||
+            CopiesBelow(folder).size() != 1)
+            found += " " + entry.path().filename().string();
+    }
+    return found;
+}
+
+// Where a copy goes once its save completed, and what brings the file and
+// the copy there.
+struct CopyRemoval {
+    const char* name;
+    std::function<void(const KeptCopy& test)> before;  // in the test, as the player
+    std::function<std::string(const std::string& file)> removal;  // in the player's child
+};
+
+// In the removing child: the call at which it is killed, and from where on
+// the calls are counted.
+int killAtCall = 0;
+void CountCallsFromHere() { KillAtCall(RemovingAndSyncingCalls(), killAtCall); }
+
+class AKillWhileACopyGoes : public KeptCopy, public ::testing::WithParamInterface<CopyRemoval> {};
+
+// Killed at each step of a copy's removal in turn (each rename, removal
+// and sync of a file or folder), the player's next open or save leaves
+// nothing in the shared folder but whole copies with their records; the
+// copy of another file that a save left cut stays named throughout.
+TEST_P(AKillWhileACopyGoes, LeavesNothingPastTheNextOpenOrSave)
+{
+    const CopyRemoval& c = GetParam();
+    const std::string beside = player.folder + "/daneben.tsrs", other = player.folder + "/anders.tsrs";
+    chmod(player.folder.c_str(), 0755);
+    for (const std::string& file : {beside, other}) {
+        dir.Write("nurlesen/" + fs::path(file).filename().string(), kOld);
+        GiveToOrdinaryUser(file);
+    }
+    chmod(player.folder.c_str(), 0555);
+    CutSave(beside, kNew);
+    const std::string store = player.cache + "/" + kCopiesPlace;
+    const std::vector<std::string> besideCopy = CopiesBelow(store);
+    ASSERT_EQ(besideCopy.size(), 1u);
+    const fs::path besideFolder = fs::path(besideCopy[0]).parent_path().parent_path();
+
+    int kills = 0, leftBehind = 0;
+    bool completed = false;
+    for (killAtCall = 1; !completed && killAtCall <= 60; ++killAtCall) {
+        for (const bool thenAnOpen : {true, false}) {
+            SCOPED_TRACE(std::string("killed at call ") + std::to_string(killAtCall) + ", then " +
+                         (thenAnOpen ? "an open" : "a save of another file"));
+            for (const auto& entry : fs::directory_iterator(store))
+                if (entry.path() != besideFolder) fs::remove_all(entry.path());
+            ASSERT_TRUE(Overwrite(player.file, kOld));
+            c.before(*this);
+            const ChildOutcome removing = AsThePlayer([&] { return c.removal(player.file); });
+            if (removing.Skipped()) GTEST_SKIP() << removing.text;
+            completed = removing.Finished();
+            if (!completed) {
+                ASSERT_TRUE(WIFSIGNALED(removing.status) && WTERMSIG(removing.status) == SIGKILL)
+                    << removing.Describe();
+                ++kills;
+            }
+            if (!NotWholeCopies(player.cache).empty()) ++leftBehind;
+
+            const ChildOutcome next = AsThePlayer([&] {
+                if (thenAnOpen) return NamedCopy(player.file);
+                WriteWholeFile(FilePath::FromOsBytes(other), "064\r\n7\r\n");
+                return std::string("saved");
+            });
+            ASSERT_TRUE(next.Finished()) << next.Describe();
+            EXPECT_EQ(next.text, thenAnOpen ? "none" : "saved") << "the file holds a whole content";
+            EXPECT_EQ(NotWholeCopies(player.cache), "");
+            if (thenAnOpen) {
+                EXPECT_EQ(CopiesBelow(store).size(), 1u) << "the open removed the stale copy";
+            }
+            EXPECT_EQ(Named(beside), kOld) << "the cut file's copy stays";
+        }
+    }
+    EXPECT_TRUE(completed) << "the removal ended within 60 calls";
+    EXPECT_GE(kills, 6) << "killed at three steps or more";
+    EXPECT_GT(leftBehind, 0) << "a kill fell inside the removal";
+}
+
+const std::string kNewer = "064\r\n2\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, AKillWhileACopyGoes,
+    ::testing::Values(
+        CopyRemoval{"ASaveThatCompleted", [](const KeptCopy&) {},
+                    [](const std::string& file) {
+                        testAfterRewrite = CountCallsFromHere;
+                        WriteWholeFile(FilePath::FromOsBytes(file), kNew);
+                        return std::string("saved");
+                    }},
+        CopyRemoval{"ASaveOfACutFileThatCompleted",
+                    [](const KeptCopy& test) { test.CutSave(test.player.file, kNew); },
+                    [](const std::string& file) {
+                        testAfterRewrite = CountCallsFromHere;
+                        WriteWholeFile(FilePath::FromOsBytes(file), kNewer);
+                        return std::string("saved");
+                    }},
+        CopyRemoval{"AnOpenOfAFileSavedWhole",
+                    [](const KeptCopy& test) {
+                        const ChildOutcome killed = test.AsThePlayer([&] {
+                            testAfterRewrite = [] { raise(SIGKILL); };
+                            WriteWholeFile(FilePath::FromOsBytes(test.player.file), kNew);
+                            return std::string("not killed");
+                        });
+                        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+                    },
+                    [](const std::string& file) {
+                        CountCallsFromHere();
+                        return NamedCopy(file);
+                    }}),
+    [](const ::testing::TestParamInfo<CopyRemoval>& i) { return std::string(i.param.name); });
 
 // The moments of a rewrite in place, seen from inside the saving child.
 namespace moments {
