@@ -430,6 +430,21 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& file) {
                         CountCallsFromHere();
                         return NamedCopy(file);
+                    }},
+        // The new copy made beside, the stale one stepping aside for it.
+        CopyRemoval{"ASaveOverAStaleCopy",
+                    [](const KeptCopy& test) {
+                        const ChildOutcome killed = test.AsThePlayer([&] {
+                            testAfterRewrite = [] { raise(SIGKILL); };
+                            WriteWholeFile(FilePath::FromOsBytes(test.player.file), kNew);
+                            return std::string("not killed");
+                        });
+                        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+                    },
+                    [](const std::string& file) {
+                        CountCallsFromHere();
+                        WriteWholeFile(FilePath::FromOsBytes(file), kNewer);
+                        return std::string("saved");
                     }}),
     [](const ::testing::TestParamInfo<CopyRemoval>& i) { return std::string(i.param.name); });
 
