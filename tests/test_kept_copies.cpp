@@ -448,16 +448,53 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<CopyRemoval>& i) { return std::string(i.param.name); });
 
-// The moments of a rewrite in place, seen from inside the saving child.
+// The moments of a rewrite in place, seen from inside the saving children.
 namespace moments {
-std::vector<std::pair<dev_t, ino_t>> synced;  // what was waited for to be on the disk
-std::string cache, file, said;
+std::string cache, file, log, said;
 
-bool Synced(const std::string& path)
+// Notes in the log, which the children share, each file or folder that
+// was waited for to be on the disk, and for a folder the entries it held
+// then: "S device inode", then "E inode name" for each entry.
+void Note(int fd)
 {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return false;
-    return std::find(synced.begin(), synced.end(), std::make_pair(info.st_dev, info.st_ino)) != synced.end();
+    if (fstat(fd, &info) != 0) return;
+    std::string lines = "S " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + "\n";
+    if (S_ISDIR(info.st_mode)) {
+        ForEachEntry(openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&](int folder, const std::string& name) {
+            struct stat entry {};
+            if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+                lines += "E " + std::to_string(entry.st_ino) + " " + name + "\n";
+            return true;
+        });
+    }
+    const int out = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (out < 0 || write(out, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) said += " no log";
+    if (out >= 0) close(out);
+}
+
+// What `path` is on the disk as of its last sync that the log notes: for a
+// folder, the entries it held, each with its inode; nothing where it was
+// never synced.
+std::optional<std::vector<std::string>> OnTheDisk(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+    const std::string synced = "S " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+    std::optional<std::vector<std::string>> last;
+    bool inIt = false;
+    const std::string text = TempDir::Read(log);
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("S ", 0) == 0) {
+            inIt = line == synced;
+            if (inIt) last.emplace();
+        } else if (inIt) {
+            last->push_back(line);
+        }
+    }
+    return last;
 }
 
 // No other open of the file may lock it for reading now.
@@ -469,38 +506,85 @@ void LockHeld(const char* moment)
 }
 
 // Before the first byte of the rewrite: the copy, its record and every
-// folder they lie in are on the disk, names included, and the file is
-// locked.
+// folder they lie in are on the disk as they are now, names included
+// (every entry of a folder was in it with the same inode at its last
+// sync), and the file is locked.
 void BeforeRewrite()
 {
     std::vector<std::string> paths{cache, cache + "/" + kCopiesPlace};
     for (const auto& entry : fs::recursive_directory_iterator(cache + "/" + kCopiesPlace))
         paths.push_back(entry.path().string());
-    for (const std::string& path : paths)
-        if (!Synced(path)) said += " not on the disk: " + path.substr(cache.size());
+    for (const std::string& path : paths) {
+        const std::optional<std::vector<std::string>> disk = OnTheDisk(path);
+        if (!disk) {
+            said += " not on the disk: " + path.substr(cache.size());
+            continue;
+        }
+        std::error_code notAFolder;
+        for (const auto& entry : fs::directory_iterator(path, notAFolder)) {
+            struct stat info {};
+            lstat(entry.path().c_str(), &info);
+            const std::string line = "E " + std::to_string(info.st_ino) + " " + entry.path().filename().string();
+            if (std::find(disk->begin(), disk->end(), line) == disk->end())
+                said += " not on the disk as it is: " + entry.path().string().substr(cache.size());
+        }
+    }
     LockHeld("before the rewrite");
 }
 }  // namespace moments
 
-TEST_F(KeptCopy, IsOnTheDiskBeforeTheRewriteWhichTheLockCovers)
+// Whether a save's rewrite sets out from the file as it is, or from what a
+// save cut short left (the copy of that save stays, its record is
+// rewritten).
+class KeptCopyIsOnTheDisk : public KeptCopy, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptCopyIsOnTheDisk, BeforeTheRewriteWhichTheLockCovers)
 {
+    const bool afterACut = GetParam();
+    moments::log = dir / "syncs";
+    dir.Write("syncs", "");
+    GiveToOrdinaryUser(moments::log);
+    moments::cache = player.cache;
+    moments::file = player.file;
+    if (afterACut) {
+        const ChildOutcome killed = AsThePlayer([&] {
+            testOnSync = moments::Note;
+            KillAtTheCut();
+            WriteWholeFile(FilePath::FromOsBytes(player.file), kNew);
+            return std::string("not killed");
+        });
+        if (killed.Skipped()) GTEST_SKIP() << killed.text;
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+        ASSERT_EQ(RecordsBelow(player.cache).size(), 1u);
+    }
+    const std::string record = afterACut ? TempDir::Read(RecordsBelow(player.cache)[0]) : "";
+    const std::string bytes = afterACut ? "064\r\n2\r\n" : kNew;
     const ChildOutcome outcome = AsThePlayer([&] {
-        moments::cache = player.cache;
-        moments::file = player.file;
-        testOnSync = [](int fd) {
-            struct stat info {};
-            if (fstat(fd, &info) == 0) moments::synced.emplace_back(info.st_dev, info.st_ino);
+        testOnSync = moments::Note;
+        testBeforeRewrite = [] {
+            moments::BeforeRewrite();
+            const std::vector<std::string> records = RecordsBelow(moments::cache);
+            if (records.size() == 1) moments::said += "|" + TempDir::Read(records[0]);
         };
-        testBeforeRewrite = moments::BeforeRewrite;
         testBeforeCut = [] { moments::LockHeld("before the cut"); };
         testAfterRewrite = [] { moments::LockHeld("after the rewrite"); };
-        WriteWholeFile(FilePath::FromOsBytes(player.file), kNew);
+        WriteWholeFile(FilePath::FromOsBytes(player.file), bytes);
         return "saved" + moments::said;
     });
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
-    EXPECT_EQ(outcome.text, "saved");
-    EXPECT_EQ(TempDir::Read(player.file), kNew);
+    const size_t end = outcome.text.find('|');
+    EXPECT_EQ(outcome.text.substr(0, end), "saved");
+    ASSERT_NE(end, std::string::npos) << "one record before the rewrite";
+    if (afterACut) {
+        EXPECT_NE(outcome.text.substr(end + 1), record) << "the record was rewritten";
+    }
+    EXPECT_EQ(TempDir::Read(player.file), bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, KeptCopyIsOnTheDisk, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "OfACutFile" : "OfAWholeFile");
+                         });
 
 // What a cut of a save leaves, as a table: the new content's beginning, up
 // to a step or its whole length, over the content the save set out from.
