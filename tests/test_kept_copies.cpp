@@ -176,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(saved.Finished()) << saved.Describe();
                     },
                     false, true},
+        AfterTheCut{"SavedWholeByAnotherPlayerLongerOnAStep",
+                    [](const std::string& file, const std::string& otherCache, const KeptCopy& test) {
+                        const ChildOutcome saved = test.AsThePlayer(
+                            [&] {
+                                WriteWholeFile(FilePath::FromOsBytes(file), "064\r\n2\r\n" + std::string(1016, 'b'));
+                                return std::string("saved");
+                            },
+                            otherCache);
+                        ASSERT_TRUE(saved.Finished()) << saved.Describe();
+                        ASSERT_EQ(TempDir::Read(file).size(), 1024u);
+                    },
+                    false, true},
         AfterTheCut{"WrittenByAnEditorAsLongAsTheOld",
                     [](const std::string& file, const std::string&, const KeptCopy&) {
                         ASSERT_TRUE(Overwrite(file, std::string(kOld.size(), 'e')));
@@ -193,6 +205,37 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& file, const std::string&, const KeptCopy&) { ASSERT_TRUE(Overwrite(file, kNew)); },
                     false, false}),
     [](const ::testing::TestParamInfo<AfterTheCut>& i) { return std::string(i.param.name); });
+
+// A new content of whole steps (512 bytes, 1,024 and more), shorter or
+// longer than the old one, cut short after each of its steps in turn: its
+// record reads, and opening the file names the copy wherever the file
+// holds neither content whole.
+TEST_F(KeptCopy, ANewContentOfWholeStepsCutAfterAnyStepNamesItsCopy)
+{
+    const auto steps = [](size_t size, const char* letters) {
+        std::string bytes;
+        for (size_t at = 0; at < size; ++at) bytes += letters[at / kStepBytes % 8];
+        return bytes;
+    };
+    const std::string old = steps(2500, "ABCDEFGH");
+    const std::string store = player.cache + "/" + kCopiesPlace;
+    for (const size_t size : {512u, 1024u, 2048u, 3072u}) {
+        const std::string bytes = steps(size, "nopqrstu");
+        for (size_t written = kStepBytes; written <= size; written += kStepBytes) {
+            SCOPED_TRACE(std::to_string(written) + " of " + std::to_string(size) + " bytes written");
+            std::error_code none;
+            fs::remove_all(store, none);
+            ASSERT_TRUE(Overwrite(player.file, old));
+            CutSave(player.file, bytes);
+            const std::vector<std::string> records = RecordsBelow(player.cache);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_TRUE(ParseRecord(TempDir::Read(records[0]))) << "the record reads";
+            const std::string left = bytes.substr(0, written) + (written < old.size() ? old.substr(written) : "");
+            ASSERT_TRUE(Overwrite(player.file, left));
+            EXPECT_EQ(Named(player.file), left == bytes ? "none" : old);
+        }
+    }
+}
 
 // A record damaged anywhere (a byte changed, cut off, a number made
 // negative, something added) names no copy, whether the file holds the new
@@ -606,7 +649,7 @@ TEST_P(CutShapes, AreToldFromOtherContents)
     EXPECT_EQ(IsCutShort(*read, c.start, c.now), c.cut) << "the record read back says the same";
 }
 
-const std::string kA(3000, 'a'), kB(1700, 'b'), kC(5000, 'c');
+const std::string kA(3000, 'a'), kB(1700, 'b'), kC(5000, 'c'), kD(1024, 'd'), kE(4096, 'e');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CutShapes,
@@ -621,6 +664,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"LongerNewInPart", kA, kC, kC.substr(0, 3584), true},
                       CutCase{"LongerNewInPartOffAStep", kA, kC, kC.substr(0, 3500), false},
                       CutCase{"LongerNewOverOld", kA, kC, kC.substr(0, 2048) + kA.substr(2048), true},
+                      CutCase{"LongerOtherOnAStep", kA, kC, std::string(3584, 'x'), false},
+                      CutCase{"NewOfWholeStepsOneStepWritten", kA, kD, kD.substr(0, 512) + kA.substr(512), true},
+                      CutCase{"NewOfWholeStepsAllWritten", kA, kD, kD + kA.substr(kD.size()), true},
+                      CutCase{"LongerNewOfWholeStepsInPart", kA, kE, kE.substr(0, 3584), true},
                       CutCase{"SomethingElse", kA, kB, std::string(3000, 'x'), false}),
     [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
 
