@@ -1,9 +1,11 @@
 // The copies that rewrites in place keep, as a player meets them: a copy
 // follows its file under a new name, an open names a copy only where the
 // file holds what a cut of that save leaves (not another program's whole
-// save, not a rewrite still at work), and a damaged record names nothing
-// and stops no save. The player is the ordinary user in a child, with a
-// cache folder in the test's own folder.
+// save, not a rewrite still at work), a damaged record names nothing and
+// stops no save, a kill while a copy goes leaves nothing past the next
+// open or save, and the copy and its record are on the disk before the
+// rewrite. The player is the ordinary user in a child, with a cache folder
+// in the test's own folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
