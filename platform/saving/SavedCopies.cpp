@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -138,7 +139,7 @@ void RemoveContentAndFolder(const std::string& folder)
 // then it stays whole with its record.
 std::string MarkAsGoing(const std::string& folder)
 {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter = 0;
     const std::string own = folder + kGoingMark + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 8; ++attempt) {
         // Another folder of the name, left by a killed process of the same
@@ -175,14 +176,15 @@ bool IsLeftFolderName(const std::string& name)
            (name.size() > std::strlen(kNextEnd) && name.ends_with(kNextEnd));
 }
 
-// The folder `folder`, a making's that is held while it goes on, is the
-// player's and no making holds it now: it is held until the returned
-// descriptor closes. Not valid where another process holds it or it went.
-Descriptor HoldFolder(const std::string& folder, bool wait)
+// The folder `folder` (a making's, which is held while it goes on) held
+// until the returned descriptor closes; not valid where it is not the
+// player's folder, another process holds it, or it went before it was
+// held.
+Descriptor HoldFolder(const std::string& folder)
 {
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.Valid()) return fd;
-    while (::flock(fd.Get(), LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+    while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EINTR) return Descriptor();
     }
     // Still the folder of that name: not one that a sweep removed between
@@ -206,7 +208,7 @@ void SweepLeftFolders(const std::string& place)
         return true;
     });
     for (const std::string& folder : left) {
-        if (const Descriptor held = HoldFolder(folder, false); held.Valid()) RemoveContentAndFolder(folder);
+        if (const Descriptor held = HoldFolder(folder); held.Valid()) RemoveContentAndFolder(folder);
     }
 }
 
@@ -351,16 +353,17 @@ int MakeIn(const std::string& place, const std::string& copyFolder, const std::s
     const std::string next = NextCopyFolder(copyFolder);
     const std::string copies = next + "/" + kCopyFolderName;
     // Held while it is filled: another program's sweep leaves it alone.
-    // No other making of this copy goes on, as the file's lock is held.
+    // No other making of this copy goes on, as the file's lock is held;
+    // only a sweep may hold the folder for a moment, or have taken it
+    // before it was held.
     Descriptor held;
     for (int attempt = 0; !held.Valid(); ++attempt) {
         if (attempt == 3) return EAGAIN;
         if (::mkdir(next.c_str(), 0700) == 0) {
-            // Not valid only where a sweep took the folder before the lock.
-            held = HoldFolder(next, true);
+            held = HoldFolder(next);
         } else if (errno != EEXIST) {
             return errno;
-        } else if (const Descriptor left = HoldFolder(next, true); left.Valid()) {
+        } else if (const Descriptor left = HoldFolder(next); left.Valid()) {
             // Left by a making that a kill cut short.
             RemoveContentAndFolder(next);
         }
