@@ -355,13 +355,15 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
 // The copy and record folders below the player's shared folder that are
 // not a whole copy with its record: one marked as going, a making's left
 // beside, one without a record that reads or without its copy. Empty where
-// there are none.
+// there are none. A copy of an earlier kind of record is passed over.
+const char kEarlierKindsCopy[] = "Sicherung-1792-12-1f";
 std::string NotWholeCopies(const std::string& cache)
 {
     std::string found;
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(cache + "/" + kCopiesPlace, ignored)) {
         const std::string folder = entry.path().string();
+        if (entry.path().filename() == kEarlierKindsCopy) continue;
         const std::optional<CopyRecord> record =
             fs::exists(folder + "/Eintrag") ? ParseRecord(TempDir::Read(folder + "/Eintrag")) : std::nullopt;
         if (folder.find(".weg-") != std::string::npos || folder.ends_with(".neu") || !record ||
@@ -389,7 +391,8 @@ class AKillWhileACopyGoes : public KeptCopy, public ::testing::WithParamInterfac
 // Killed at each step of a copy's removal in turn (each rename, removal
 // and sync of a file or folder), the player's next open or save leaves
 // nothing in the shared folder but whole copies with their records; the
-// copy of another file that a save left cut stays named throughout.
+// copy of another file that a save left cut stays named throughout, and
+// a copy whose record is of an earlier kind stays untouched.
 TEST_P(AKillWhileACopyGoes, LeavesNothingPastTheNextOpenOrSave)
 {
     const CopyRemoval& c = GetParam();
@@ -405,6 +408,14 @@ TEST_P(AKillWhileACopyGoes, LeavesNothingPastTheNextOpenOrSave)
     const std::vector<std::string> besideCopy = CopiesBelow(store);
     ASSERT_EQ(besideCopy.size(), 1u);
     const fs::path besideFolder = fs::path(besideCopy[0]).parent_path().parent_path();
+    const std::string earlier = store + "/" + kEarlierKindsCopy;
+    fs::create_directories(earlier + "/Kopie");
+    const std::string earlierRecord = "Sicherungseintrag-2\n2f612f702e74737273 1792 12 -\n1 2 1 2 3 4\n-\n5\n";
+    const std::string inDir = std::string("cache/") + kCopiesPlace + "/" + kEarlierKindsCopy;
+    dir.Write(inDir + "/Eintrag", earlierRecord);
+    dir.Write(inDir + "/Kopie/p.tsrs", kOld);
+    for (const std::string& planted : {earlier, earlier + "/Kopie", earlier + "/Eintrag", earlier + "/Kopie/p.tsrs"})
+        GiveToOrdinaryUser(planted);
 
     int kills = 0, leftBehind = 0;
     bool completed = false;
@@ -413,7 +424,7 @@ TEST_P(AKillWhileACopyGoes, LeavesNothingPastTheNextOpenOrSave)
             SCOPED_TRACE(std::string("killed at call ") + std::to_string(killAtCall) + ", then " +
                          (thenAnOpen ? "an open" : "a save of another file"));
             for (const auto& entry : fs::directory_iterator(store))
-                if (entry.path() != besideFolder) fs::remove_all(entry.path());
+                if (entry.path() != besideFolder && entry.path() != earlier) fs::remove_all(entry.path());
             ASSERT_TRUE(Overwrite(player.file, kOld));
             c.before(*this);
             const ChildOutcome removing = AsThePlayer([&] { return c.removal(player.file); });
@@ -435,11 +446,13 @@ TEST_P(AKillWhileACopyGoes, LeavesNothingPastTheNextOpenOrSave)
             EXPECT_EQ(next.text, thenAnOpen ? "none" : "saved") << "the file holds a whole content";
             EXPECT_EQ(NotWholeCopies(player.cache), "");
             if (thenAnOpen) {
-                EXPECT_EQ(CopiesBelow(store).size(), 1u) << "the open removed the stale copy";
+                EXPECT_EQ(CopiesBelow(store).size(), 2u) << "the open removed the stale copy, and no other";
             }
             EXPECT_EQ(Named(beside), kOld) << "the cut file's copy stays";
         }
     }
+    EXPECT_EQ(TempDir::Read(earlier + "/Eintrag"), earlierRecord);
+    EXPECT_EQ(TempDir::Read(earlier + "/Kopie/p.tsrs"), kOld);
     EXPECT_TRUE(completed) << "the removal ended within 60 calls";
     EXPECT_GE(kills, 6) << "killed at three steps or more";
     EXPECT_GT(leftBehind, 0) << "a kill fell inside the removal";
