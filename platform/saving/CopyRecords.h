@@ -36,10 +36,12 @@ struct FileIdentity {
 
 // The identity of the open file `fd`; nothing when it cannot be looked at.
 // A lasting id is taken only from file systems known to derive it from
-// the UUID kept on their disk, so that two file systems mounted at once
-// never share one: ext2, ext3 and ext4 and btrfs (statfs's f_fsid), xfs
-// (the UUID the system hands out, whose f_fsid is the device). tmpfs and
-// the rest are known by their device.
+// the UUID kept on their disk, so that no two file systems mounted at once
+// share one (but for a copy of one's image, a snapshot, mounted beside it):
+// ext2, ext3 and ext4 and btrfs (statfs's f_fsid; btrfs's differs for each
+// subvolume), xfs (the UUID the system hands out; its f_fsid is the
+// device). tmpfs, whose id comes anew with each mount, and the rest are
+// known by their device.
 std::optional<FileIdentity> IdentityOf(int fd);
 
 // The first part of the name of every copy's folder.
