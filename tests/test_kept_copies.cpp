@@ -1,9 +1,11 @@
 // The copies that rewrites in place keep, as a player meets them: a copy
 // follows its file under a new name, an open names a copy only where the
 // file holds what a cut of that save leaves (not another program's whole
-// save, not a rewrite still at work), and a damaged record names nothing
-// and stops no save. The player is the ordinary user in a child, with a
-// cache folder in the test's own folder.
+// save, not a rewrite still at work), a damaged record names nothing and
+// stops no save, a kill while a copy goes leaves nothing past the next
+// open or save, and the copy and its record are on the disk before the
+// rewrite. The player is the ordinary user in a child, with a cache folder
+// in the test's own folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -93,6 +95,7 @@ protected:
         return identity && !identity->handle.empty();
     }
 
+public:
     TempDir dir;
     const PlayersFileInAReadOnlyFolder player{dir, kOld};
 };
@@ -175,6 +178,18 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_TRUE(saved.Finished()) << saved.Describe();
                     },
                     false, true},
+        AfterTheCut{"SavedWholeByAnotherPlayerLongerOnAStep",
+                    [](const std::string& file, const std::string& otherCache, const KeptCopy& test) {
+                        const ChildOutcome saved = test.AsThePlayer(
+                            [&] {
+                                WriteWholeFile(FilePath::FromOsBytes(file), "064\r\n2\r\n" + std::string(1016, 'b'));
+                                return std::string("saved");
+                            },
+                            otherCache);
+                        ASSERT_TRUE(saved.Finished()) << saved.Describe();
+                        ASSERT_EQ(TempDir::Read(file).size(), 1024u);
+                    },
+                    false, true},
         AfterTheCut{"WrittenByAnEditorAsLongAsTheOld",
                     [](const std::string& file, const std::string&, const KeptCopy&) {
                         ASSERT_TRUE(Overwrite(file, std::string(kOld.size(), 'e')));
@@ -192,6 +207,37 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& file, const std::string&, const KeptCopy&) { ASSERT_TRUE(Overwrite(file, kNew)); },
                     false, false}),
     [](const ::testing::TestParamInfo<AfterTheCut>& i) { return std::string(i.param.name); });
+
+// A new content of whole steps (512 bytes, 1,024 and more), shorter or
+// longer than the old one, cut short after each of its steps in turn: its
+// record reads, and opening the file names the copy wherever the file
+// holds neither content whole.
+TEST_F(KeptCopy, ANewContentOfWholeStepsCutAfterAnyStepNamesItsCopy)
+{
+    const auto steps = [](size_t size, const char* letters) {
+        std::string bytes;
+        for (size_t at = 0; at < size; ++at) bytes += letters[at / kStepBytes % 8];
+        return bytes;
+    };
+    const std::string old = steps(2500, "ABCDEFGH");
+    const std::string store = player.cache + "/" + kCopiesPlace;
+    for (const size_t size : {512u, 1024u, 2048u, 3072u}) {
+        const std::string bytes = steps(size, "nopqrstu");
+        for (size_t written = kStepBytes; written <= size; written += kStepBytes) {
+            SCOPED_TRACE(std::to_string(written) + " of " + std::to_string(size) + " bytes written");
+            std::error_code none;
+            fs::remove_all(store, none);
+            ASSERT_TRUE(Overwrite(player.file, old));
+            CutSave(player.file, bytes);
+            const std::vector<std::string> records = RecordsBelow(player.cache);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_TRUE(ParseRecord(TempDir::Read(records[0]))) << "the record reads";
+            const std::string left = bytes.substr(0, written) + (written < old.size() ? old.substr(written) : "");
+            ASSERT_TRUE(Overwrite(player.file, left));
+            EXPECT_EQ(Named(player.file), left == bytes ? "none" : old);
+        }
+    }
+}
 
 // A record damaged anywhere (a byte changed, cut off, a number made
 // negative, something added) names no copy, whether the file holds the new
@@ -304,16 +350,209 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
     EXPECT_EQ(TempDir::Read(player.file), kNew);
 }
 
-// The moments of a rewrite in place, seen from inside the saving child.
-namespace moments {
-std::vector<std::pair<dev_t, ino_t>> synced;  // what was waited for to be on the disk
-std::string cache, file, said;
+// ------------------------------------------------ kills while a copy goes
 
-bool Synced(const std::string& path)
+// The copy and record folders below the player's shared folder that are
+// not a whole copy with its record: one marked as going, a making's left
+// beside, one without a record that reads or without its copy. Empty where
+// there are none. A copy of an earlier kind of record is passed over.
+const char kEarlierKindsCopy[] = "Sicherung-1792-12-1f";
+std::string NotWholeCopies(const std::string& cache)
+{
+    std::string found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(cache + "/" + kCopiesPlace, ignored)) {
+        const std::string folder = entry.path().string();
+        if (entry.path().filename() == kEarlierKindsCopy) continue;
+        const std::optional<CopyRecord> record =
+            fs::exists(folder + "/Eintrag") ? ParseRecord(TempDir::Read(folder + "/Eintrag")) : std::nullopt;
+        if (folder.find(".weg-") != std::string::npos || folder.ends_with(".neu") || !record ||
+            CopiesBelow(folder).size() != 1)
+            found += " " + entry.path().filename().string();
+    }
+    return found;
+}
+
+// Where a copy goes once its save completed, and what brings the file and
+// the copy there.
+struct CopyRemoval {
+    const char* name;
+    std::function<void(const KeptCopy& test)> before;  // in the test, as the player
+    std::function<std::string(const std::string& file)> removal;  // in the player's child
+};
+
+// In the removing child: the call at which it is killed, and from where on
+// the calls are counted.
+int killAtCall = 0;
+void CountCallsFromHere() { KillAtCall(RemovingAndSyncingCalls(), killAtCall); }
+
+class AKillWhileACopyGoes : public KeptCopy, public ::testing::WithParamInterface<CopyRemoval> {};
+
+// Killed at each step of a copy's removal in turn (each rename, removal
+// and sync of a file or folder), the player's next open or save leaves
+// nothing in the shared folder but whole copies with their records; the
+// copy of another file that a save left cut stays named throughout, and
+// a copy whose record is of an earlier kind stays untouched.
+TEST_P(AKillWhileACopyGoes, LeavesNothingPastTheNextOpenOrSave)
+{
+    const CopyRemoval& c = GetParam();
+    const std::string beside = player.folder + "/daneben.tsrs", other = player.folder + "/anders.tsrs";
+    chmod(player.folder.c_str(), 0755);
+    for (const std::string& file : {beside, other}) {
+        dir.Write("nurlesen/" + fs::path(file).filename().string(), kOld);
+        GiveToOrdinaryUser(file);
+    }
+    chmod(player.folder.c_str(), 0555);
+    CutSave(beside, kNew);
+    const std::string store = player.cache + "/" + kCopiesPlace;
+    const std::vector<std::string> besideCopy = CopiesBelow(store);
+    ASSERT_EQ(besideCopy.size(), 1u);
+    const fs::path besideFolder = fs::path(besideCopy[0]).parent_path().parent_path();
+    const std::string earlier = store + "/" + kEarlierKindsCopy;
+    fs::create_directories(earlier + "/Kopie");
+    const std::string earlierRecord = "Sicherungseintrag-2\n2f612f702e74737273 1792 12 -\n1 2 1 2 3 4\n-\n5\n";
+    const std::string inDir = std::string("cache/") + kCopiesPlace + "/" + kEarlierKindsCopy;
+    dir.Write(inDir + "/Eintrag", earlierRecord);
+    dir.Write(inDir + "/Kopie/p.tsrs", kOld);
+    for (const std::string& planted : {earlier, earlier + "/Kopie", earlier + "/Eintrag", earlier + "/Kopie/p.tsrs"})
+        GiveToOrdinaryUser(planted);
+
+    int kills = 0, leftBehind = 0;
+    bool completed = false;
+    for (killAtCall = 1; !completed && killAtCall <= 60; ++killAtCall) {
+        for (const bool thenAnOpen : {true, false}) {
+            SCOPED_TRACE(std::string("killed at call ") + std::to_string(killAtCall) + ", then " +
+                         (thenAnOpen ? "an open" : "a save of another file"));
+            for (const auto& entry : fs::directory_iterator(store))
+                if (entry.path() != besideFolder && entry.path() != earlier) fs::remove_all(entry.path());
+            ASSERT_TRUE(Overwrite(player.file, kOld));
+            c.before(*this);
+            const ChildOutcome removing = AsThePlayer([&] { return c.removal(player.file); });
+            if (removing.Skipped()) GTEST_SKIP() << removing.text;
+            completed = removing.Finished();
+            if (!completed) {
+                ASSERT_TRUE(WIFSIGNALED(removing.status) && WTERMSIG(removing.status) == SIGKILL)
+                    << removing.Describe();
+                ++kills;
+            }
+            if (!NotWholeCopies(player.cache).empty()) ++leftBehind;
+
+            const ChildOutcome next = AsThePlayer([&] {
+                if (thenAnOpen) return NamedCopy(player.file);
+                WriteWholeFile(FilePath::FromOsBytes(other), "064\r\n7\r\n");
+                return std::string("saved");
+            });
+            ASSERT_TRUE(next.Finished()) << next.Describe();
+            EXPECT_EQ(next.text, thenAnOpen ? "none" : "saved") << "the file holds a whole content";
+            EXPECT_EQ(NotWholeCopies(player.cache), "");
+            if (thenAnOpen) {
+                EXPECT_EQ(CopiesBelow(store).size(), 2u) << "the open removed the stale copy, and no other";
+            }
+            EXPECT_EQ(Named(beside), kOld) << "the cut file's copy stays";
+        }
+    }
+    EXPECT_EQ(TempDir::Read(earlier + "/Eintrag"), earlierRecord);
+    EXPECT_EQ(TempDir::Read(earlier + "/Kopie/p.tsrs"), kOld);
+    EXPECT_TRUE(completed) << "the removal ended within 60 calls";
+    EXPECT_GE(kills, 6) << "killed at three steps or more";
+    EXPECT_GT(leftBehind, 0) << "a kill fell inside the removal";
+}
+
+const std::string kNewer = "064\r\n2\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, AKillWhileACopyGoes,
+    ::testing::Values(
+        CopyRemoval{"ASaveThatCompleted", [](const KeptCopy&) {},
+                    [](const std::string& file) {
+                        testAfterRewrite = CountCallsFromHere;
+                        WriteWholeFile(FilePath::FromOsBytes(file), kNew);
+                        return std::string("saved");
+                    }},
+        CopyRemoval{"ASaveOfACutFileThatCompleted",
+                    [](const KeptCopy& test) { test.CutSave(test.player.file, kNew); },
+                    [](const std::string& file) {
+                        testAfterRewrite = CountCallsFromHere;
+                        WriteWholeFile(FilePath::FromOsBytes(file), kNewer);
+                        return std::string("saved");
+                    }},
+        CopyRemoval{"AnOpenOfAFileSavedWhole",
+                    [](const KeptCopy& test) {
+                        const ChildOutcome killed = test.AsThePlayer([&] {
+                            testAfterRewrite = [] { raise(SIGKILL); };
+                            WriteWholeFile(FilePath::FromOsBytes(test.player.file), kNew);
+                            return std::string("not killed");
+                        });
+                        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+                    },
+                    [](const std::string& file) {
+                        CountCallsFromHere();
+                        return NamedCopy(file);
+                    }},
+        // The new copy made beside, the stale one stepping aside for it.
+        CopyRemoval{"ASaveOverAStaleCopy",
+                    [](const KeptCopy& test) {
+                        const ChildOutcome killed = test.AsThePlayer([&] {
+                            testAfterRewrite = [] { raise(SIGKILL); };
+                            WriteWholeFile(FilePath::FromOsBytes(test.player.file), kNew);
+                            return std::string("not killed");
+                        });
+                        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+                    },
+                    [](const std::string& file) {
+                        CountCallsFromHere();
+                        WriteWholeFile(FilePath::FromOsBytes(file), kNewer);
+                        return std::string("saved");
+                    }}),
+    [](const ::testing::TestParamInfo<CopyRemoval>& i) { return std::string(i.param.name); });
+
+// The moments of a rewrite in place, seen from inside the saving children.
+namespace moments {
+std::string cache, file, log, said;
+
+// Notes in the log, which the children share, each file or folder that
+// was waited for to be on the disk, and for a folder the entries it held
+// then: "S device inode", then "E inode name" for each entry.
+void Note(int fd)
 {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return false;
-    return std::find(synced.begin(), synced.end(), std::make_pair(info.st_dev, info.st_ino)) != synced.end();
+    if (fstat(fd, &info) != 0) return;
+    std::string lines = "S " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + "\n";
+    if (S_ISDIR(info.st_mode)) {
+        ForEachEntry(openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), [&](int folder, const std::string& name) {
+            struct stat entry {};
+            if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+                lines += "E " + std::to_string(entry.st_ino) + " " + name + "\n";
+            return true;
+        });
+    }
+    const int out = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (out < 0 || write(out, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) said += " no log";
+    if (out >= 0) close(out);
+}
+
+// What `path` is on the disk as of its last sync that the log notes: for a
+// folder, the entries it held, each with its inode; nothing where it was
+// never synced.
+std::optional<std::vector<std::string>> OnTheDisk(const std::string& path)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+    const std::string synced = "S " + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+    std::optional<std::vector<std::string>> last;
+    bool inIt = false;
+    const std::string text = TempDir::Read(log);
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("S ", 0) == 0) {
+            inIt = line == synced;
+            if (inIt) last.emplace();
+        } else if (inIt) {
+            last->push_back(line);
+        }
+    }
+    return last;
 }
 
 // No other open of the file may lock it for reading now.
@@ -325,38 +564,85 @@ void LockHeld(const char* moment)
 }
 
 // Before the first byte of the rewrite: the copy, its record and every
-// folder they lie in are on the disk, names included, and the file is
-// locked.
+// folder they lie in are on the disk as they are now, names included
+// (every entry of a folder was in it with the same inode at its last
+// sync), and the file is locked.
 void BeforeRewrite()
 {
     std::vector<std::string> paths{cache, cache + "/" + kCopiesPlace};
     for (const auto& entry : fs::recursive_directory_iterator(cache + "/" + kCopiesPlace))
         paths.push_back(entry.path().string());
-    for (const std::string& path : paths)
-        if (!Synced(path)) said += " not on the disk: " + path.substr(cache.size());
+    for (const std::string& path : paths) {
+        const std::optional<std::vector<std::string>> disk = OnTheDisk(path);
+        if (!disk) {
+            said += " not on the disk: " + path.substr(cache.size());
+            continue;
+        }
+        std::error_code notAFolder;
+        for (const auto& entry : fs::directory_iterator(path, notAFolder)) {
+            struct stat info {};
+            lstat(entry.path().c_str(), &info);
+            const std::string line = "E " + std::to_string(info.st_ino) + " " + entry.path().filename().string();
+            if (std::find(disk->begin(), disk->end(), line) == disk->end())
+                said += " not on the disk as it is: " + entry.path().string().substr(cache.size());
+        }
+    }
     LockHeld("before the rewrite");
 }
 }  // namespace moments
 
-TEST_F(KeptCopy, IsOnTheDiskBeforeTheRewriteWhichTheLockCovers)
+// Whether a save's rewrite sets out from the file as it is, or from what a
+// save cut short left (the copy of that save stays, its record is
+// rewritten).
+class KeptCopyIsOnTheDisk : public KeptCopy, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptCopyIsOnTheDisk, BeforeTheRewriteWhichTheLockCovers)
 {
+    const bool afterACut = GetParam();
+    moments::log = dir / "syncs";
+    dir.Write("syncs", "");
+    GiveToOrdinaryUser(moments::log);
+    moments::cache = player.cache;
+    moments::file = player.file;
+    if (afterACut) {
+        const ChildOutcome killed = AsThePlayer([&] {
+            testOnSync = moments::Note;
+            KillAtTheCut();
+            WriteWholeFile(FilePath::FromOsBytes(player.file), kNew);
+            return std::string("not killed");
+        });
+        if (killed.Skipped()) GTEST_SKIP() << killed.text;
+        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+        ASSERT_EQ(RecordsBelow(player.cache).size(), 1u);
+    }
+    const std::string record = afterACut ? TempDir::Read(RecordsBelow(player.cache)[0]) : "";
+    const std::string bytes = afterACut ? "064\r\n2\r\n" : kNew;
     const ChildOutcome outcome = AsThePlayer([&] {
-        moments::cache = player.cache;
-        moments::file = player.file;
-        testOnSync = [](int fd) {
-            struct stat info {};
-            if (fstat(fd, &info) == 0) moments::synced.emplace_back(info.st_dev, info.st_ino);
+        testOnSync = moments::Note;
+        testBeforeRewrite = [] {
+            moments::BeforeRewrite();
+            const std::vector<std::string> records = RecordsBelow(moments::cache);
+            if (records.size() == 1) moments::said += "|" + TempDir::Read(records[0]);
         };
-        testBeforeRewrite = moments::BeforeRewrite;
         testBeforeCut = [] { moments::LockHeld("before the cut"); };
         testAfterRewrite = [] { moments::LockHeld("after the rewrite"); };
-        WriteWholeFile(FilePath::FromOsBytes(player.file), kNew);
+        WriteWholeFile(FilePath::FromOsBytes(player.file), bytes);
         return "saved" + moments::said;
     });
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
-    EXPECT_EQ(outcome.text, "saved");
-    EXPECT_EQ(TempDir::Read(player.file), kNew);
+    const size_t end = outcome.text.find('|');
+    EXPECT_EQ(outcome.text.substr(0, end), "saved");
+    ASSERT_NE(end, std::string::npos) << "one record before the rewrite";
+    if (afterACut) {
+        EXPECT_NE(outcome.text.substr(end + 1), record) << "the record was rewritten";
+    }
+    EXPECT_EQ(TempDir::Read(player.file), bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, KeptCopyIsOnTheDisk, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "OfACutFile" : "OfAWholeFile");
+                         });
 
 // What a cut of a save leaves, as a table: the new content's beginning, up
 // to a step or its whole length, over the content the save set out from.
@@ -378,7 +664,7 @@ TEST_P(CutShapes, AreToldFromOtherContents)
     EXPECT_EQ(IsCutShort(*read, c.start, c.now), c.cut) << "the record read back says the same";
 }
 
-const std::string kA(3000, 'a'), kB(1700, 'b'), kC(5000, 'c');
+const std::string kA(3000, 'a'), kB(1700, 'b'), kC(5000, 'c'), kD(1024, 'd'), kE(4096, 'e');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CutShapes,
@@ -393,6 +679,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"LongerNewInPart", kA, kC, kC.substr(0, 3584), true},
                       CutCase{"LongerNewInPartOffAStep", kA, kC, kC.substr(0, 3500), false},
                       CutCase{"LongerNewOverOld", kA, kC, kC.substr(0, 2048) + kA.substr(2048), true},
+                      CutCase{"LongerOtherOnAStep", kA, kC, std::string(3584, 'x'), false},
+                      CutCase{"NewOfWholeStepsOneStepWritten", kA, kD, kD.substr(0, 512) + kA.substr(512), true},
+                      CutCase{"NewOfWholeStepsAllWritten", kA, kD, kD + kA.substr(kD.size()), true},
+                      CutCase{"LongerNewOfWholeStepsInPart", kA, kE, kE.substr(0, 3584), true},
                       CutCase{"SomethingElse", kA, kB, std::string(3000, 'x'), false}),
     [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
 

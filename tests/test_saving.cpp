@@ -316,11 +316,92 @@ public:
         if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
     }
     bool Mounted() const { return mounted_; }
+    // Unmounts the file system and mounts it again from a loop device other
+    // than the one it was on, as a reboot may bring it under another device
+    // number; false where no other loop device takes it.
+    bool MountAgainElsewhere()
+    {
+        struct stat before {};
+        if (!mounted_ || stat(mountPoint_.c_str(), &before) != 0) return false;
+        mounted_ = umount2(mountPoint_.c_str(), 0) != 0;
+        if (mounted_) return false;
+        for (const auto& entry : fs::directory_iterator("/dev")) {
+            struct stat device {};
+            const std::string name = entry.path().filename();
+            if (name.rfind("loop", 0) != 0 || stat(entry.path().c_str(), &device) != 0 || !S_ISBLK(device.st_mode) ||
+                device.st_rdev == before.st_dev || fs::exists("/sys/block/" + name + "/loop/backing_file"))
+                continue;
+            if (RunProgram({"mount", "-o", "loop=" + entry.path().string(), image_, mountPoint_}) == 0)
+                return mounted_ = true;
+        }
+        return false;
+    }
     const std::string& Path() const { return mountPoint_; }
 
 private:
     std::string image_, mountPoint_;
     bool mounted_ = false;
+};
+
+// The player's file k.tsr on the loop-mounted ext4, in a folder the player
+// may not write, so that saves rewrite it in place; the player's cache
+// folder lies in the test's folder.
+struct PlayerOnExt4 {
+    PlayerOnExt4(const TempDir& dir, const LoopExt4& ext4)
+        : folder(ext4.Path() + "/nurlesen"), file(folder + "/k.tsr"), cache(dir / "cache")
+    {
+        fs::create_directory(cache);
+        fs::create_directory(folder);
+        GiveToOrdinaryUser(cache);
+        GiveToOrdinaryUser(folder);
+    }
+    ~PlayerOnExt4() { chmod(folder.c_str(), 0755); }
+
+    // A new file k.tsr holding `bytes`; its inode.
+    ino_t MakeFile(const std::string& bytes) const
+    {
+        chmod(folder.c_str(), 0755);
+        fs::remove(file);
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        fsync(fd);
+        close(fd);
+        GiveToOrdinaryUser(file);
+        chmod(folder.c_str(), 0555);
+        return StatOf(file).st_ino;
+    }
+    ChildOutcome AsThePlayer(const std::function<std::string()>& body) const
+    {
+        return RunInChild([&] {
+            BecomeOrdinaryUser();
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            setenv("TMPDIR", cache.c_str(), 1);
+            return body();
+        });
+    }
+    // The player's save of `bytes`, killed before the file is cut to its
+    // new length.
+    void CutSave(const std::string& bytes) const
+    {
+        const ChildOutcome killed = AsThePlayer([&] {
+            KillAtTheCut();
+            Save(file, bytes);
+            return std::string("not killed");
+        });
+        EXPECT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+    }
+    // What opening the file names: the copy's content, or "none".
+    std::string Named() const
+    {
+        const ChildOutcome outcome = AsThePlayer([&] {
+            const std::optional<FilePath> copy = CopyOfInterruptedSave(FilePath::FromOsBytes(file));
+            return copy ? TempDir::Read(copy->OsBytes()) : std::string("none");
+        });
+        EXPECT_TRUE(outcome.Finished()) << outcome.Describe();
+        return outcome.text;
+    }
+
+    std::string folder, file, cache;
 };
 
 // A file whose rewrite in place was cut short is removed, and a new file of
@@ -332,63 +413,59 @@ TEST(ReusedInode, ANewFileGetsACopyOfItsOwn)
     chmod(dir.Path().c_str(), 0755);
     LoopExt4 ext4(dir);
     if (!ext4.Mounted()) GTEST_SKIP() << "no loop-mounted ext4 here";
-    const std::string folder = ext4.Path() + "/nurlesen";
-    const std::string file = folder + "/k.tsr";
-    const std::string cache = dir / "cache";
-    fs::create_directory(cache);
-    fs::create_directory(folder);
-    GiveToOrdinaryUser(cache);
-    GiveToOrdinaryUser(folder);
-    const auto makeFile = [&](const std::string& bytes) {
-        chmod(folder.c_str(), 0755);
-        fs::remove(file);
-        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        fsync(fd);
-        close(fd);
-        GiveToOrdinaryUser(file);
-        chmod(folder.c_str(), 0555);
-        return StatOf(file).st_ino;
-    };
-    const auto asThePlayer = [&](const std::function<std::string()>& body) {
-        return RunInChild([&] {
-            BecomeOrdinaryUser();
-            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-            setenv("TMPDIR", cache.c_str(), 1);
-            return body();
-        });
-    };
-    const auto cutShort = [&](const std::string& bytes) {
-        const ChildOutcome killed = asThePlayer([&] {
-            KillAtTheCut();
-            Save(file, bytes);
-            return std::string("not killed");
-        });
-        EXPECT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
-    };
-    const auto named = [&] {
-        const ChildOutcome outcome = asThePlayer([&] {
-            const std::optional<FilePath> copy = CopyOfInterruptedSave(FilePath::FromOsBytes(file));
-            return copy ? TempDir::Read(copy->OsBytes()) : std::string("none");
-        });
-        EXPECT_TRUE(outcome.Finished()) << outcome.Describe();
-        return outcome.text;
-    };
+    const PlayerOnExt4 player(dir, ext4);
 
     const std::string removed = "die alte Datei, die entfernt wird\r\n";
-    const ino_t inode = makeFile(removed);
-    cutShort("1\r\n");
-    ASSERT_EQ(named(), removed);
+    const ino_t inode = player.MakeFile(removed);
+    player.CutSave("1\r\n");
+    ASSERT_EQ(player.Named(), removed);
 
     // Removed, and made anew until the new file has the old one's inode.
     const std::string fresh = "die neue Datei auf demselben Knoten\r\n";
     bool reused = false;
-    for (int attempt = 0; attempt < 5 && !reused; ++attempt) reused = makeFile(fresh) == inode;
+    for (int attempt = 0; attempt < 5 && !reused; ++attempt) reused = player.MakeFile(fresh) == inode;
     if (!reused) GTEST_SKIP() << "the inode went to no new file";
-    EXPECT_EQ(named(), "none") << "the removed file's copy is not this file's";
-    cutShort("2\r\n");
-    EXPECT_EQ(named(), fresh);
-    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(player.Named(), "none") << "the removed file's copy is not this file's";
+    player.CutSave("2\r\n");
+    EXPECT_EQ(player.Named(), fresh);
+}
+
+// A file whose rewrite in place was cut short, on a file system that is
+// mounted again under another device number (as a reboot brings it, with
+// device-mapper or loop minors, a disk plugged in again): opening it still
+// names its copy, and the next save, cut short too, keeps that copy of the
+// last whole content rather than copying the mixed file.
+TEST(MountedAgainUnderAnotherDevice, ACutFileKeepsItsCopy)
+{
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    LoopExt4 ext4(dir);
+    if (!ext4.Mounted()) GTEST_SKIP() << "no loop-mounted ext4 here";
+    const PlayerOnExt4 player(dir, ext4);
+    const std::string whole = "064\r\n0\r\nder ganze Plan vor dem abgebrochenen Speichern\r\n";
+    player.MakeFile(whole);
+    player.CutSave("064\r\n1\r\n");
+    ASSERT_NE(TempDir::Read(player.file), whole);
+    ASSERT_EQ(player.Named(), whole);
+
+    const dev_t before = StatOf(player.file).st_dev;
+    if (!ext4.MountAgainElsewhere()) GTEST_SKIP() << "no other loop device takes the image";
+    const dev_t after = StatOf(player.file).st_dev;
+    if (after == before) GTEST_SKIP() << "mounted again under the same device number " << before;
+    EXPECT_EQ(player.Named(), whole) << "device " << before << ", now " << after;
+
+    player.CutSave("064\r\n2\r\n");
+    EXPECT_EQ(TempDir::Read(player.file).substr(0, 8), "064\r\n2\r\n") << "the second save reached the file";
+    EXPECT_EQ(player.Named(), whole) << "the copy of the last whole content stays";
+    EXPECT_EQ(CopiesBelow(player.cache).size(), 1u);
+
+    const ChildOutcome saved = player.AsThePlayer([&] {
+        Save(player.file, "064\r\n3\r\n");
+        return std::string("saved");
+    });
+    ASSERT_TRUE(saved.Finished()) << saved.Describe();
+    EXPECT_EQ(TempDir::Read(player.file), "064\r\n3\r\n");
+    EXPECT_EQ(CopiesBelow(player.cache), std::vector<std::string>{});
 }
 
 // A copy of a save that was cut short may be the only whole content of its

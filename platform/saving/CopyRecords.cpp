@@ -1,11 +1,15 @@
 #include "platform/saving/CopyRecords.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iomanip>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -52,7 +56,7 @@ std::uint64_t Checksum(std::string_view bytes, std::uint64_t sum = kEmptySum)
 }
 
 // The first line of every record; another one is no record of ours.
-constexpr char kRecordKind[] = "Sicherungseintrag-2";
+constexpr char kRecordKind[] = "Sicherungseintrag-3";
 
 // A number of the record: decimal digits only.
 std::optional<std::uint64_t> Number(std::string_view text)
@@ -65,13 +69,52 @@ std::optional<std::uint64_t> Number(std::string_view text)
     return value;
 }
 
+// The UUID the system hands out for a file's file system (newer kernels).
+struct FileSystemUuid {
+    std::uint8_t size;
+    std::uint8_t bytes[16];
+};
+constexpr unsigned long kGetFileSystemUuid = _IOR(0x15, 0, FileSystemUuid);
+
+// The id of the open file's file system that outlives a new mount, as
+// IdentityOf tells; empty where there is none.
+std::string LastingFileSystemId(int fd)
+{
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return "";
+    std::ostringstream id;
+    id << std::hex << static_cast<unsigned long>(info.f_type) << '-' << std::setfill('0');
+    switch (info.f_type) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too: their UUID halves folded together
+    case BTRFS_SUPER_MAGIC: {  // the same, with the subvolume's number
+        unsigned words[2];
+        static_assert(sizeof words == sizeof info.f_fsid);
+        std::memcpy(words, &info.f_fsid, sizeof words);
+        if (words[0] == 0 && words[1] == 0) return "";
+        id << std::setw(8) << words[0] << std::setw(8) << words[1];
+        return id.str();
+    }
+    case XFS_SUPER_MAGIC: {
+        FileSystemUuid uuid{};
+        if (::ioctl(fd, kGetFileSystemUuid, &uuid) != 0 || uuid.size == 0 || uuid.size > sizeof uuid.bytes)
+            return "";
+        if (std::all_of(uuid.bytes, uuid.bytes + uuid.size, [](std::uint8_t b) { return b == 0; })) return "";
+        for (std::uint8_t i = 0; i < uuid.size; ++i) id << std::setw(2) << static_cast<unsigned>(uuid.bytes[i]);
+        return id.str();
+    }
+    default:
+        return "";
+    }
+}
+
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(int fd)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return std::nullopt;
-    FileIdentity identity{info.st_dev, info.st_ino, {}};
+    FileIdentity identity;
+    identity.inode = info.st_ino;
     constexpr size_t kHandleBytes = MAX_HANDLE_SZ;
     const auto storage = std::make_unique<unsigned char[]>(sizeof(file_handle) + kHandleBytes);
     auto* handle = reinterpret_cast<file_handle*>(storage.get());
@@ -80,13 +123,19 @@ std::optional<FileIdentity> IdentityOf(int fd)
     if (::name_to_handle_at(fd, "", handle, &mount, AT_EMPTY_PATH) == 0) {
         identity.handle.assign(reinterpret_cast<const char*>(&handle->handle_type), sizeof handle->handle_type);
         identity.handle.append(reinterpret_cast<const char*>(handle->f_handle), handle->handle_bytes);
+        identity.fileSystem = LastingFileSystemId(fd);
     }
+    if (identity.fileSystem.empty()) identity.device = info.st_dev;
     return identity;
 }
 
 std::string CopyFolderName(const FileIdentity& identity)
 {
-    std::string name = "Sicherung-" + std::to_string(identity.device) + "-" + std::to_string(identity.inode);
+    // Never the name of an earlier kind's folder, "Sicherung-" and the
+    // device's digits: its copy stays.
+    std::string name = kCopyFolderPrefix;
+    name += identity.fileSystem.empty() ? "d" + std::to_string(identity.device) : identity.fileSystem;
+    name += "-" + std::to_string(identity.inode);
     if (!identity.handle.empty()) {
         // The handle, shortened to a checksum: the record holds it whole.
         std::ostringstream sum;
@@ -111,7 +160,8 @@ std::string Serialize(const CopyRecord& r)
 {
     std::ostringstream text;
     text << kRecordKind << '\n'
-         << Hex(r.path) << ' ' << r.identity.device << ' ' << r.identity.inode << ' ' << Hex(r.identity.handle) << '\n'
+         << Hex(r.path) << ' ' << Hex(r.identity.fileSystem) << ' ' << r.identity.device << ' ' << r.identity.inode
+         << ' ' << Hex(r.identity.handle) << '\n'
          << r.before.size << ' ' << r.before.sum << ' ' << r.start.size << ' ' << r.start.sum << ' ' << r.after.size
          << ' ' << r.after.sum << '\n';
     for (size_t i = 0; i < r.afterSteps.size(); ++i) text << (i ? " " : "") << r.afterSteps[i];
@@ -136,22 +186,23 @@ std::optional<CopyRecord> ParseRecord(std::string_view text)
         lines.push_back(std::move(fields));
         start = end + 1;
     }
-    if (lines.size() != 5 || lines[0].size() != 1 || lines[0][0] != kRecordKind || lines[1].size() != 4 ||
+    if (lines.size() != 5 || lines[0].size() != 1 || lines[0][0] != kRecordKind || lines[1].size() != 5 ||
         lines[2].size() != 6 || lines[4].size() != 1)
         return std::nullopt;
     const std::optional<std::uint64_t> sum = Number(lines[4][0]);
     if (!sum || *sum != Checksum(text.substr(0, text.size() - lines[4][0].size() - 1))) return std::nullopt;
 
     CopyRecord r;
-    const std::optional<std::string> path = FromHex(lines[1][0]), handle = FromHex(lines[1][3]);
-    const std::optional<std::uint64_t> device = Number(lines[1][1]), inode = Number(lines[1][2]);
+    const std::optional<std::string> path = FromHex(lines[1][0]), fileSystem = FromHex(lines[1][1]),
+                                     handle = FromHex(lines[1][4]);
+    const std::optional<std::uint64_t> device = Number(lines[1][2]), inode = Number(lines[1][3]);
     std::optional<std::uint64_t> marks[6];
     for (size_t i = 0; i < 6; ++i) marks[i] = Number(lines[2][i]);
-    if (!path || path->empty() || !handle || !device || !inode) return std::nullopt;
+    if (!path || path->empty() || !fileSystem || !handle || !device || !inode) return std::nullopt;
     for (const auto& mark : marks)
         if (!mark) return std::nullopt;
     r.path = *path;
-    r.identity = {static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *handle};
+    r.identity = {*fileSystem, static_cast<dev_t>(*device), static_cast<ino_t>(*inode), *handle};
     r.before = {*marks[0], *marks[1]};
     r.start = {*marks[2], *marks[3]};
     r.after = {*marks[4], *marks[5]};

@@ -13,12 +13,20 @@
 #include <string_view>
 #include <vector>
 
-// What tells one file apart from every other: its device and inode, and
-// where the file system has one, the handle the system gives for the file
-// (on most file systems the inode together with a generation that changes
-// when a removed file's inode goes to a new file).
+// What tells one file apart from every other, now and after its file
+// system is mounted again: the handle the system gives for the file (on
+// most file systems the inode together with a generation that changes when
+// a removed file's inode goes to a new file) and its inode, on the file
+// system that `fileSystem` names. Device numbers change from one mount to
+// the next (device-mapper and loop minors, a disk plugged in again, the
+// anonymous devices of some file systems), so they tell the file system
+// only where it keeps no id of its own that outlives a mount, or gives no
+// handle.
 struct FileIdentity {
-    dev_t device = 0;
+    // The file system's own lasting id, where it has one and gives handles:
+    // its type and the id, as text ("ef53-..."); empty elsewhere.
+    std::string fileSystem;
+    dev_t device = 0;  // where fileSystem is empty; 0 where it is set
     ino_t inode = 0;
     std::string handle;  // the handle's bytes; empty where the file system gives none
 
@@ -27,10 +35,21 @@ struct FileIdentity {
 };
 
 // The identity of the open file `fd`; nothing when it cannot be looked at.
+// A lasting id is taken only from file systems known to derive it from
+// the UUID kept on their disk, so that no two file systems mounted at once
+// share one (but for a copy of one's image, a snapshot, mounted beside it):
+// ext2, ext3 and ext4 and btrfs (statfs's f_fsid; btrfs's differs for each
+// subvolume), xfs (the UUID the system hands out; its f_fsid is the
+// device). tmpfs, whose id comes anew with each mount, and the rest are
+// known by their device.
 std::optional<FileIdentity> IdentityOf(int fd);
 
+// The first part of the name of every copy's folder.
+inline constexpr char kCopyFolderPrefix[] = "Sicherung-";
+
 // The name of the folder that holds the copy for the file with this
-// identity.
+// identity: kCopyFolderPrefix, then the file system's id ("d" and the
+// device where there is none), the inode and a checksum of the handle.
 std::string CopyFolderName(const FileIdentity& identity);
 
 // A content's size and checksum.
@@ -57,7 +76,8 @@ struct CopyRecord {
 };
 
 // The record as text, with a checksum of its own: a record damaged
-// anywhere reads as none.
+// anywhere reads as none, and so does one of an earlier kind, which knew
+// its file by the device (its copy stays where it lies).
 std::string Serialize(const CopyRecord& record);
 std::optional<CopyRecord> ParseRecord(std::string_view text);
 

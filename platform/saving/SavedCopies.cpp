@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -93,7 +96,14 @@ int MakeOwnFolder(const std::string& folder, bool& atPlace)
     return IsOwnFolder(folder) ? 0 : EEXIST;
 }
 
-std::string NextCopyFolder(const std::string& copyFolder) { return copyFolder + ".neu"; }
+// Beside a copy's folder, the folder that a making of a copy fills before
+// it takes the copy folder's place.
+constexpr char kNextEnd[] = ".neu";
+std::string NextCopyFolder(const std::string& copyFolder) { return copyFolder + kNextEnd; }
+
+// What a copy's folder is renamed to, in one step, before anything in it
+// goes: this mark and a number that no other folder of the place carries.
+constexpr char kGoingMark[] = ".weg-";
 
 // Calls `visit` with each name in the folder, which is the player's own;
 // stops when it returns false.
@@ -103,11 +113,11 @@ void ForEachFile(const std::string& folder, Visit visit)
     ForEachEntry(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), visit);
 }
 
-// Removes a copy's folder with what it holds, the record first: a kill
-// meanwhile leaves a copy without a record, which is taken for no file's.
-void RemoveFolder(const std::string& folder)
+// Removes a folder that no copy is read from (one marked as going, or a
+// making's) with what it holds: its files and the files of the folders in
+// it.
+void RemoveContentAndFolder(const std::string& folder)
 {
-    ::unlink((folder + "/" + kRecordName).c_str());
     std::vector<std::string> inside;
     ForEachFile(folder, [&](int fd, const std::string& name) {
         if (::unlinkat(fd, name.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM)) inside.push_back(name);
@@ -124,12 +134,82 @@ void RemoveFolder(const std::string& folder)
     ::rmdir(folder.c_str());
 }
 
-// Removes a file's copy folder and the one a making of a copy that was cut
-// short left beside it.
-void RemoveCopyFolders(const std::string& copyFolder)
+// Renames a copy's folder to a name marked as going; that name, or empty
+// where there is no such folder (any more) or it cannot be renamed, and
+// then it stays whole with its record.
+std::string MarkAsGoing(const std::string& folder)
 {
-    RemoveFolder(copyFolder);
-    RemoveFolder(NextCopyFolder(copyFolder));
+    static std::atomic<unsigned> counter = 0;
+    const std::string own = folder + kGoingMark + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        // Another folder of the name, left by a killed process of the same
+        // number, is not replaced: the next number is tried.
+        const std::string going = own + std::to_string(++counter);
+        if (::rename(folder.c_str(), going.c_str()) == 0) return going;
+        if (errno != EEXIST && errno != ENOTEMPTY) break;
+    }
+    return "";
+}
+
+std::string FolderAbove(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+// Removes a copy's folder with what it holds. It goes in one step: it is
+// renamed to a name that marks it as going, the rename is on the disk, and
+// only then does its content go. A kill at any moment leaves the whole
+// copy with its record under the copy folder's name, or a folder that
+// opens and saves sweep as left (SweepLeftFolders).
+void RemoveFolder(const std::string& folder)
+{
+    const std::string going = MarkAsGoing(folder);
+    if (going.empty()) return;
+    SyncFolder(FolderAbove(folder));
+    RemoveContentAndFolder(going);
+}
+
+// The name is that of a folder a kill left in a place: a copy's folder
+// marked as going, or a making's that had not taken its copy folder's
+// place.
+bool IsLeftFolderName(const std::string& name)
+{
+    if (name.rfind(kCopyFolderPrefix, 0) != 0) return false;
+    return name.find(kGoingMark) != std::string::npos ||
+           (name.size() > std::strlen(kNextEnd) && name.ends_with(kNextEnd));
+}
+
+// The folder `folder` (a making's, which is held while it goes on) held
+// until the returned descriptor closes; not valid where it is not the
+// player's folder, another process holds it, or it went before it was
+// held.
+Descriptor HoldFolder(const std::string& folder)
+{
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Valid()) return fd;
+    while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return Descriptor();
+    }
+    // Still the folder of that name: not one that a sweep removed between
+    // the open and the lock.
+    struct stat held {}, named {};
+    if (::fstat(fd.Get(), &held) != 0 || ::lstat(folder.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino || held.st_uid != ::geteuid())
+        return Descriptor();
+    return fd;
+}
+
+// Removes the folders that kills left in the place, the player's own:
+// copies' folders marked as going, and makings' folders that no making
+// holds. Nothing else there is touched, copies of an earlier kind of
+// record neither.
+void SweepLeftFolders(const std::string& place)
+{
+    std::vector<std::string> left;
+    ForEachFile(place, [&](int, const std::string& name) {
+        if (IsLeftFolderName(name)) left.push_back(place + "/" + name);
+        return true;
+    });
+    for (const std::string& folder : left) {
+        if (const Descriptor held = HoldFolder(folder); held.Valid()) RemoveContentAndFolder(folder);
+    }
 }
 
 // Writes a new file `folder`/`name` holding `bytes`; 0, or the error
@@ -257,34 +337,56 @@ RecordedState StateOf(const KeptCopy& kept, const std::string& path, const FileI
     return IsCutShort(record, *start, bytes) ? RecordedState::Cut : RecordedState::Other;
 }
 
-// Puts the copy and its record into `place`, in place of
-// the file's copy there, if any; 0, or the error number, with `atPlace`
-// false where a folder above the place is missing and cannot be made. The
-// earlier copy goes only once the new one is complete, so a failure keeps
-// it; the file itself is not touched until this is through, so a kill
-// meanwhile loses nothing.
+// Puts the copy and its record into `place`, in place of the file's copy
+// there, if any; 0, or the error number, with `atPlace` false where a
+// folder above the place is missing and cannot be made. The new copy is
+// made whole in a folder of its own beside, which takes the copy folder's
+// name in one step; the earlier copy steps aside just before, marked as
+// going, and goes once the new one is in place, so that a failure keeps
+// it. The file itself is not touched until this is through, so a kill
+// meanwhile loses nothing, and what it leaves the next open or save
+// sweeps.
 int MakeIn(const std::string& place, const std::string& copyFolder, const std::string& name, std::string_view bytes,
            const CopyRecord& record, bool& atPlace)
 {
     if (const int err = MakeOwnFolder(place, atPlace)) return err;
     const std::string next = NextCopyFolder(copyFolder);
     const std::string copies = next + "/" + kCopyFolderName;
-    RemoveFolder(next);
-    if (::mkdir(next.c_str(), 0700) != 0) return errno;
+    // Held while it is filled: another program's sweep leaves it alone.
+    // No other making of this copy goes on, as the file's lock is held;
+    // only a sweep may hold the folder for a moment, or have taken it
+    // before it was held.
+    Descriptor held;
+    for (int attempt = 0; !held.Valid(); ++attempt) {
+        if (attempt == 3) return EAGAIN;
+        if (::mkdir(next.c_str(), 0700) == 0) {
+            held = HoldFolder(next);
+        } else if (errno != EEXIST) {
+            return errno;
+        } else if (const Descriptor left = HoldFolder(next); left.Valid()) {
+            // Left by a making that a kill cut short.
+            RemoveContentAndFolder(next);
+        }
+    }
     int err = ::mkdir(copies.c_str(), 0700) == 0 ? 0 : errno;
     if (err == 0) err = WriteNewFile(copies, name, bytes);
     if (err == 0) err = WriteNewFile(next, kRecordName, Serialize(record));
+    std::string going;
     if (err == 0) {
         SyncFolder(copies);
         SyncFolder(next);
-        RemoveFolder(copyFolder);
-        if (::rename(next.c_str(), copyFolder.c_str()) != 0) err = errno;
+        going = MarkAsGoing(copyFolder);
+        if (::rename(next.c_str(), copyFolder.c_str()) != 0) {
+            err = errno;
+            if (!going.empty()) ::rename(going.c_str(), copyFolder.c_str());
+        }
     }
     if (err) {
-        RemoveFolder(next);
+        RemoveContentAndFolder(next);
         return err;
     }
     SyncFolder(place);
+    if (!going.empty()) RemoveContentAndFolder(going);
     return 0;
 }
 
@@ -304,6 +406,8 @@ int Rerecord(const std::string& copyFolder, const CopyRecord& record)
 
 std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
 {
+    for (const std::string& place : Places())
+        if (IsOwnFolder(place)) SweepLeftFolders(place);
     const std::string given = fileName.OsBytes();
     ResolvedName target;
     if (ResolveName(given, target) != 0 || !target.file.Valid()) return std::nullopt;
@@ -334,7 +438,7 @@ std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
         case RecordedState::Whole:
             // A save that completed was killed before its copy went: the
             // lock keeps any save of the file from needing it now.
-            RemoveCopyFolders(kept->folder);
+            RemoveFolder(kept->folder);
             break;
         case RecordedState::OtherFile:
         case RecordedState::Other:
@@ -348,8 +452,8 @@ void RemoveCopyOfCompletedSave(const std::string& path, const FileIdentity& iden
 {
     for (const std::string& place : Places()) {
         if (!IsOwnFolder(place)) continue;
+        SweepLeftFolders(place);
         const std::string folder = place + "/" + CopyFolderName(identity);
-        RemoveFolder(NextCopyFolder(folder));
         const std::optional<CopyRecord> record = ReadRecord(folder);
         // Without a record the folder holds a copy of no file known.
         if (!record || RecordsFile(*record, path, identity)) RemoveFolder(folder);
@@ -361,6 +465,8 @@ int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const
 {
     const std::vector<std::string> places = Places();
     const std::string folderName = CopyFolderName(identity);
+    for (const std::string& place : places)
+        if (IsOwnFolder(place)) SweepLeftFolders(place);
     // A copy left by a rewrite of this very file that was cut short holds
     // the last content the file is known to have had whole; the file itself
     // may now be the new content in part followed by the old one's tail.
@@ -398,7 +504,7 @@ int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const
             path_ = folder + "/" + kCopyFolderName + "/" + name;
             // A copy of an earlier save elsewhere is older than this one.
             for (const std::string& other : places) {
-                if (other != place && IsOwnFolder(other)) RemoveCopyFolders(other + "/" + folderName);
+                if (other != place && IsOwnFolder(other)) RemoveFolder(other + "/" + folderName);
             }
             return 0;
         }
@@ -418,7 +524,7 @@ void SavedCopy::Remove()
 {
     if (path_.empty()) return;
     for (const std::string& place : Places()) {
-        if (IsOwnFolder(place)) RemoveCopyFolders(place + "/" + CopyFolderName(identity_));
+        if (IsOwnFolder(place)) RemoveFolder(place + "/" + CopyFolderName(identity_));
     }
     path_.clear();
 }
