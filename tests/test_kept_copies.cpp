@@ -22,6 +22,7 @@
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
+#include "HeldLocks.h"
 #include "KeptCopies.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
@@ -36,6 +37,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Another user, who may read the player's file but not write it.
+constexpr uid_t kReader = 4242;
 
 const std::string kOld = "064\r\n0\r\nder alte Plan, der die längste Zeile von allen hat\r\n";
 
@@ -284,7 +288,7 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
         if (!held) return std::string("not held");
         std::string read;
         try {
-            read = ReadWholeFile(FilePath::FromOsBytes(player.file));
+            read = ReadWholeFile(FilePath::FromOsBytes(player.file), ReadLock::Shared);
         } catch (const EFOpenError& e) {
             read = "busy: " + e.Message.Utf8();
         }
@@ -304,6 +308,26 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
     EXPECT_EQ(TempDir::Read(player.file), kNew);
 }
 
+// Another user who may only read the player's cut file holds every lock
+// they can get of it (flock alone, as `flock -x` takes it, and a shared
+// lock of the programs' kind): the open reads the file and names its copy
+// at once, where a lock that such a user could hold alone would make it
+// give up with "… wird gerade von einem anderen Programm gespeichert".
+TEST_F(KeptCopy, AReadersLocksHoldNoOpenUp)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "another user needs the super-user";
+    CutSave(player.file, kNew);
+    chmod(player.file.c_str(), 0644);
+    const std::string cut = TempDir::Read(player.file);
+    const ReadersLocks reader(player.file, kReader);
+    ASSERT_TRUE(reader.Held()) << reader.Failure();
+    const ChildOutcome opened = AsThePlayer([&] {
+        return NamedCopy(player.file) + "|" + ReadWholeFile(FilePath::FromOsBytes(player.file), ReadLock::Shared);
+    });
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    EXPECT_EQ(opened.text, kOld + "|" + cut);
+}
+
 // The moments of a rewrite in place, seen from inside the saving child.
 namespace moments {
 std::vector<std::pair<dev_t, ino_t>> synced;  // what was waited for to be on the disk
@@ -320,7 +344,7 @@ bool Synced(const std::string& path)
 void LockHeld(const char* moment)
 {
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) == 0) said += std::string(" not locked ") + moment;
+    if (fd >= 0 && TakeFileLock(fd, F_RDLCK) == 0) said += std::string(" not locked ") + moment;
     if (fd >= 0) close(fd);
 }
 
