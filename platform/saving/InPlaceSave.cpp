@@ -52,6 +52,18 @@ std::optional<UnicodeString> RewriteInPlace(int fd, const FileIdentity& identity
         return Format("%s. Der alte Inhalt lässt sich nicht sichern: %s", {refused, unreadable});
     }
 
+    // Setuid and setgid go before a byte of the new content is written, as
+    // any write drops them: the system keeps them only for writes of the
+    // super-user, whose save would otherwise leave new content that runs
+    // with the owner's rights. Someone else who may write but not change
+    // the permissions has them dropped by the write itself.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return SysErrorMessage(errno);
+    const mode_t privileges = S_ISUID | S_ISGID;
+    if ((info.st_mode & privileges) != 0 && ::fchmod(fd, info.st_mode & 07777 & ~privileges) != 0 &&
+        !(errno == EPERM && ::geteuid() != 0))
+        return SysErrorMessage(errno);
+
     SavedCopy copy;
     if (const int err = copy.Make(path, identity, name, before, bytes))
         return Format("%s. Der alte Inhalt lässt sich nicht in %s sichern: %s",
