@@ -284,16 +284,20 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
 
     const std::string busy = "Datei " + player.file +
                              " kann nicht geöffnet werden. Die Datei wird gerade von einem anderen Programm gespeichert";
-    const ChildOutcome opened = AsThePlayer([&] {
-        if (!held) return std::string("not held");
-        std::string read;
-        try {
-            read = ReadWholeFile(FilePath::FromOsBytes(player.file), ReadLock::Shared);
-        } catch (const EFOpenError& e) {
-            read = "busy: " + e.Message.Utf8();
-        }
-        return NamedCopy(player.file) + "|" + read;
-    });
+    // Bounded: an open that waited for ever would keep the rewrite held.
+    const ChildOutcome opened = RunInChild(
+        [&] {
+            player.BecomeThePlayer();
+            if (!held) return std::string("not held");
+            std::string read;
+            try {
+                read = ReadWholeFile(FilePath::FromOsBytes(player.file), ReadLock::Shared);
+            } catch (const EFOpenError& e) {
+                read = "busy: " + e.Message.Utf8();
+            }
+            return NamedCopy(player.file) + "|" + read;
+        },
+        std::chrono::seconds(30));
     EXPECT_EQ(write(heldRelease[1], "g", 1), 1);
     int status = 0;
     ASSERT_EQ(waitpid(saver, &status, 0), saver);
