@@ -17,7 +17,8 @@ const BspRow kBsp[] = {{0, 100}, {1, 150}, {2, 150}, {45, 150}, {50, 500}, {51, 
 void LoadBuildings()
 {
     TStringList lines;
-    lines.LoadFromFile(ProgramFolder().Join("buildings.tsr"));
+    // No program writes the catalogue: nothing is waited for.
+    lines.LoadFromFile(ProgramFolder().Join("buildings.tsr"), ReadLock::None);
     // 55 blocks of 39 lines, read in order with one line counter.
     int line = 0;
     const auto text = [&]() -> const AnsiString& { return lines[line++]; };

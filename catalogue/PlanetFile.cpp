@@ -31,7 +31,8 @@ void LoadPlanets(PlanetValues values)
 {
     const FilePath fileName = ProgramFolder().Join("planets.tsr");
     TStringList lines;
-    lines.LoadFromFile(fileName);
+    // No program writes the catalogue: nothing is waited for.
+    lines.LoadFromFile(fileName, ReadLock::None);
 
     // First line of the current block: at most Count(), or a block's 15
     // head lines past it when the planet values were passed over.

@@ -6,7 +6,8 @@
 void LoadRessources()
 {
     TStringList lines;
-    lines.LoadFromFile(ProgramFolder().Join("ressources.tsr"));
+    // No program writes the catalogue: nothing is waited for.
+    lines.LoadFromFile(ProgramFolder().Join("ressources.tsr"), ReadLock::None);
     for (int r = 0; r < kRessourceCount; ++r) {
         info.ressource[r].name = lines[2 * r];
         info.ressource[r].image = lines[2 * r + 1];

@@ -20,7 +20,7 @@ void TStringList::SetText(const AnsiString& text)
     if (!line.empty()) Strings.push_back(line);
 }
 
-void TStringList::LoadFromFile(const FilePath& fileName) { SetText(ReadWholeFile(fileName)); }
+void TStringList::LoadFromFile(const FilePath& fileName, ReadLock lock) { SetText(ReadWholeFile(fileName, lock)); }
 
 void TStringList::SaveToFile(const FilePath& fileName) const
 {

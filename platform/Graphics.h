@@ -44,7 +44,7 @@ public:
     TGIFImage();
     ~TGIFImage();
     // Raises EFOpenError for a missing file, EInvalidGraphic for one that is
-    // not a readable GIF.
+    // not a readable GIF. Read without a lock: the programs write no picture.
     void LoadFromFile(const FilePath& fileName);
     int Width() const;
     int Height() const;

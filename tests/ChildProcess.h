@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <string>
@@ -37,7 +41,11 @@ struct ChildOutcome {
 // Runs `body` in a forked child and gives back its text and how it ended.
 // The child ends with _exit, so nothing of the test program's shutdown runs
 // in it; an exception in the body ends it with code 1 and its message.
-inline ChildOutcome RunInChild(const std::function<std::string()>& body)
+// Given a bound, a child still at work that long after its start (a save
+// that waits or loops for ever) is killed and shows as killed, with
+// "not ended within N s", so that the test fails instead of hanging.
+inline ChildOutcome RunInChild(const std::function<std::string()>& body,
+                               std::chrono::seconds bound = std::chrono::seconds::zero())
 {
     ChildOutcome outcome;
     int channel[2];
@@ -71,8 +79,25 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& body)
         _exit(code);
     }
     close(channel[1]);
+    const auto until = std::chrono::steady_clock::now() + bound;
     char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) outcome.text.append(buffer, static_cast<size_t>(n));
+    for (;;) {
+        if (bound != std::chrono::seconds::zero() && child > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd ready{channel[0], POLLIN, 0};
+            const int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled == 0) {
+                kill(child, SIGKILL);
+                outcome.text += "not ended within " + std::to_string(bound.count()) + " s";
+                break;
+            }
+        }
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        outcome.text.append(buffer, static_cast<size_t>(n));
+    }
     close(channel[0]);
     if (child < 0 || waitpid(child, &outcome.status, 0) != child) {
         outcome.status = 1 << 8;

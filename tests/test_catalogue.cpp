@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
+#include "HeldLocks.h"
 #include "TempDir.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Info.h"
@@ -956,6 +958,53 @@ TEST_F(RessourceFile, Failures)
     const std::string message = MessageOf<EFOpenError>([] { LoadRessources(); }).Utf8();
     EXPECT_EQ(message.rfind(OpenErrorHead(RessourcePath()), 0), 0u) << message;
 }
+
+// ============================================== locks of other programs
+
+// Who else holds a lock on every catalogue file while the programs start.
+enum class CatalogueHolder { ReaderOnly, Rewriter };
+
+class CatalogueLocks : public CatalogueTest, public ::testing::WithParamInterface<CatalogueHolder> {};
+
+// No program writes the catalogue, so its readers take no lock: neither
+// another user who may only read it (with flock alone, as `flock -x`
+// takes it, and a shared lock) nor one who may write it (with the lock a
+// rewrite holds) keeps the programs from starting. A lock would make the
+// read give up after a while with "… wird gerade von einem anderen
+// Programm gespeichert".
+TEST_P(CatalogueLocks, HoldNoStartUp)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "another user needs the super-user";
+    chmod(dir.Path().c_str(), 0755);
+    dir.WriteLines("planets.tsr", kWorkedExample + Lines{"!"});
+    dir.WriteLines("buildings.tsr", BuildingLines());
+    dir.WriteLines("ressources.tsr", RessourceLines());
+    std::vector<std::unique_ptr<ReadersLocks>> readers;
+    std::vector<std::unique_ptr<RewritersLock>> rewriters;
+    for (const std::string& path : {PlanetPath(), BuildingPath(), RessourcePath()}) {
+        chmod(path.c_str(), 0644);
+        if (GetParam() == CatalogueHolder::ReaderOnly) {
+            readers.push_back(std::make_unique<ReadersLocks>(path, kOrdinaryUser));
+            ASSERT_TRUE(readers.back()->Held()) << path << ": " << readers.back()->Failure();
+        } else {
+            rewriters.push_back(std::make_unique<RewritersLock>(path));
+            ASSERT_TRUE(rewriters.back()->Held()) << path;
+        }
+    }
+    LoadPlanets();
+    LoadBuildings();
+    LoadRessources();
+    EXPECT_EQ(info.planet[0].name, "Standardplanet");
+    EXPECT_EQ(info.building[54].name, "Geb\xE4ude 54");
+    EXPECT_EQ(info.ressource[15].name, "Rohstoff 15");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, CatalogueLocks,
+                         ::testing::Values(CatalogueHolder::ReaderOnly, CatalogueHolder::Rewriter),
+                         [](const ::testing::TestParamInfo<CatalogueHolder>& i) {
+                             return std::string(i.param == CatalogueHolder::ReaderOnly ? "AReaderOnly"
+                                                                                        : "ARewriter");
+                         });
 
 // ================================================== the program's folder
 

@@ -24,6 +24,7 @@
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
+#include "HeldLocks.h"
 #include "KeptCopies.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
@@ -38,6 +39,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Another user, who may read the player's file but not write it.
+constexpr uid_t kReader = 4242;
 
 const std::string kOld = "064\r\n0\r\nder alte Plan, der die längste Zeile von allen hat\r\n";
 
@@ -326,16 +330,20 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
 
     const std::string busy = "Datei " + player.file +
                              " kann nicht geöffnet werden. Die Datei wird gerade von einem anderen Programm gespeichert";
-    const ChildOutcome opened = AsThePlayer([&] {
-        if (!held) return std::string("not held");
-        std::string read;
-        try {
-            read = ReadWholeFile(FilePath::FromOsBytes(player.file));
-        } catch (const EFOpenError& e) {
-            read = "busy: " + e.Message.Utf8();
-        }
-        return NamedCopy(player.file) + "|" + read;
-    });
+    // Bounded: an open that waited for ever would keep the rewrite held.
+    const ChildOutcome opened = RunInChild(
+        [&] {
+            player.BecomeThePlayer();
+            if (!held) return std::string("not held");
+            std::string read;
+            try {
+                read = ReadWholeFile(FilePath::FromOsBytes(player.file), ReadLock::Shared);
+            } catch (const EFOpenError& e) {
+                read = "busy: " + e.Message.Utf8();
+            }
+            return NamedCopy(player.file) + "|" + read;
+        },
+        std::chrono::seconds(30));
     EXPECT_EQ(write(heldRelease[1], "g", 1), 1);
     int status = 0;
     ASSERT_EQ(waitpid(saver, &status, 0), saver);
@@ -348,6 +356,26 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Named(player.file), "none");
     EXPECT_EQ(TempDir::Read(player.file), kNew);
+}
+
+// Another user who may only read the player's cut file holds every lock
+// they can get of it (flock alone, as `flock -x` takes it, and a shared
+// lock of the programs' kind): the open reads the file and names its copy
+// at once, where a lock that such a user could hold alone would make it
+// give up with "… wird gerade von einem anderen Programm gespeichert".
+TEST_F(KeptCopy, AReadersLocksHoldNoOpenUp)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "another user needs the super-user";
+    CutSave(player.file, kNew);
+    chmod(player.file.c_str(), 0644);
+    const std::string cut = TempDir::Read(player.file);
+    const ReadersLocks reader(player.file, kReader);
+    ASSERT_TRUE(reader.Held()) << reader.Failure();
+    const ChildOutcome opened = AsThePlayer([&] {
+        return NamedCopy(player.file) + "|" + ReadWholeFile(FilePath::FromOsBytes(player.file), ReadLock::Shared);
+    });
+    ASSERT_TRUE(opened.Finished()) << opened.Describe();
+    EXPECT_EQ(opened.text, kOld + "|" + cut);
 }
 
 // ------------------------------------------------ kills while a copy goes
@@ -559,7 +587,7 @@ std::optional<std::vector<std::string>> OnTheDisk(const std::string& path)
 void LockHeld(const char* moment)
 {
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) == 0) said += std::string(" not locked ") + moment;
+    if (fd >= 0 && TakeFileLock(fd, F_RDLCK) == 0) said += std::string(" not locked ") + moment;
     if (fd >= 0) close(fd);
 }
 

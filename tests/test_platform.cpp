@@ -779,6 +779,10 @@ TEST(SaveWithoutUnnamedFiles, ReplacesTheFileAndLeavesNothingBehind)
 // goes once the file holds the new content or the old one again; a file
 // whose old content cannot be copied is not touched; and where putting the
 // old content back fails too, the message says where the copy lies.
+// Longer than any save here takes on a busy machine: a save still at work
+// then waits or loops for ever, and fails the test.
+constexpr std::chrono::seconds kSaveBound{30};
+
 class InPlaceCopy : public ::testing::Test {
 protected:
     void SetUp() override
@@ -931,12 +935,14 @@ TEST_P(InPlaceKills, LeaveOneCopyUntilASaveCompletes)
 
     // A save that fails and puts the mixed file back keeps the copy too.
     const std::string mixed = TempDir::Read(file);
-    const ChildOutcome failed = RunInChild([&] {
-        BecomeThePlayer();
-        WritesOfSizeTakeNothing(9);
-        return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), "064\r\n10\r\n"); })
-            .Utf8();
-    });
+    const ChildOutcome failed = RunInChild(
+        [&] {
+            BecomeThePlayer();
+            WritesOfSizeTakeNothing(9);
+            return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), "064\r\n10\r\n"); })
+                .Utf8();
+        },
+        kSaveBound);
     if (failed.Skipped()) GTEST_SKIP() << failed.text;
     ASSERT_TRUE(failed.Finished()) << failed.Describe();
     EXPECT_NE(failed.text, "") << "the save failed";
@@ -1051,12 +1057,13 @@ TEST_P(WriteTakingNothing, FailsAsAFullDevice)
         chmod(folder.c_str(), 0755);
     }
     const std::string bytes(7777, 'n');
-    const ChildOutcome outcome = RunInChild([&] {
-        alarm(20);
-        BecomeThePlayer();
-        WritesOfSizeTakeNothing(static_cast<unsigned>(bytes.size()));
-        return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), bytes); }).Utf8();
-    });
+    const ChildOutcome outcome = RunInChild(
+        [&] {
+            BecomeThePlayer();
+            WritesOfSizeTakeNothing(static_cast<unsigned>(bytes.size()));
+            return MessageOf<EFCreateError>([&] { WriteWholeFile(FilePath::FromOsBytes(file), bytes); }).Utf8();
+        },
+        kSaveBound);
     if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
     EXPECT_EQ(outcome.text, "Datei " + file + " kann nicht erstellt werden. Kein freier Speicherplatz auf dem Gerät vorhanden");

@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "HeldLocks.h"
 #include "HostileFiles.h"
 #include "MenuInput.h"
 #include "ModalWatch.h"
@@ -309,6 +310,32 @@ class Pictures : public Widgets {
 protected:
     TempDir dir;
 };
+
+// No program writes a picture, so it is read without a lock: neither
+// another user who may only read it (with flock alone, as `flock -x`
+// takes it, and a shared lock) nor one who may write it (with the lock a
+// rewrite holds) keeps it from being read. A lock would make the read give
+// up after a while, and the picture would be missing.
+TEST_F(Pictures, LocksOfOtherProgramsHoldNoPictureBack)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "another user needs the super-user";
+    chmod(dir.Path().c_str(), 0755);
+    const std::string file = dir / "a.gif";
+    WriteGif(file, 3, 3, {Filled(3, 3, 0)});
+    chmod(file.c_str(), 0644);
+    {
+        const ReadersLocks reader(file, kOrdinaryUser);
+        ASSERT_TRUE(reader.Held()) << reader.Failure();
+        TGIFImage gif;
+        gif.LoadFromFile(FilePath::FromOsBytes(file));
+        EXPECT_EQ(gif.Width(), 3);
+    }
+    const RewritersLock rewriter(file);
+    ASSERT_TRUE(rewriter.Held());
+    TGIFImage gif;
+    gif.LoadFromFile(FilePath::FromOsBytes(file));
+    EXPECT_EQ(gif.Width(), 3);
+}
 
 struct CutCase {
     int side;      // the GIF is side x side, red with a blue top-left pixel

@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -36,6 +37,7 @@
 
 #include "ChildProcess.h"
 #include "ErrorCases.h"
+#include "HeldLocks.h"
 #include "KeptCopies.h"
 #include "KilledSaves.h"
 #include "NamingFaults.h"
@@ -51,6 +53,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Longer than any save here takes on a busy machine: a save still at work
+// then waits or loops for ever, and fails the test.
+constexpr std::chrono::seconds kSaveBound{30};
+
+// Another user: neither the saver nor the owner of any folder.
+constexpr uid_t kAnotherUser = 4242;
 
 const char kNotRegular[] = "Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Socket)";
 
@@ -227,6 +236,56 @@ INSTANTIATE_TEST_SUITE_P(
         NamingFaultCase{"NamingProcessKilled", true, EndTheNamingProcess,
                         "Der Schritt, der die neue Datei an ihren Platz stellt, wurde abgebrochen (Signal 9)"}),
     [](const ::testing::TestParamInfo<NamingFaultCase>& i) { return std::string(i.param.name); });
+
+// ------------------------------------------- what reaches the disk first
+
+// What the save waited for to be on the disk, in order, and how many of
+// them it had waited for when the rename began (-1 before).
+std::vector<std::pair<dev_t, ino_t>> syncedFiles;
+int syncedBeforeRename = -1;
+
+// In the naming process, which shares the program's memory: nothing but a
+// store.
+__attribute__((no_sanitize("address", "undefined"))) int CountTheSyncsBeforeRename()
+{
+    syncedBeforeRename = static_cast<int>(syncedFiles.size());
+    return 0;
+}
+
+class ReplacementOnTheDisk : public ::testing::TestWithParam<bool> {};
+
+// The replacement's content is on the disk before it takes the file's
+// name: else a lost power supply right after the rename could leave an
+// empty file where a save was reported done. With unnamed files and with
+// a named temporary file.
+TEST_P(ReplacementOnTheDisk, BeforeItsRename)
+{
+    const bool unnamedFiles = GetParam();
+    TempDir dir;
+    const std::string file = dir.Write("k.tsr", "alt\r\n");
+    const ChildOutcome outcome = RunInChild([&] {
+        if (!unnamedFiles) ForbidUnnamedFiles();
+        testOnSync = [](int fd) {
+            struct stat info {};
+            if (fstat(fd, &info) == 0) syncedFiles.emplace_back(info.st_dev, info.st_ino);
+        };
+        const NamingFault counted(CountTheSyncsBeforeRename);
+        Save(file, "neu\r\n");
+        const struct stat saved = StatOf(file);
+        if (syncedBeforeRename < 0) return std::string("no rename");
+        const auto before = syncedFiles.begin() + syncedBeforeRename;
+        const bool synced = std::find(syncedFiles.begin(), before, std::make_pair(saved.st_dev, saved.st_ino)) != before;
+        return synced ? std::string("synced") : std::string("not synced before the rename");
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(outcome.text, "synced");
+    EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReplacementOnTheDisk, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "Unnamed" : "NamedTemporary");
+});
 
 // -------------------------------------------- a kill of the whole program
 
@@ -622,30 +681,67 @@ TEST_F(SharedFileInAReadOnlyFolder, TwoSavesAtOnceLeaveOneWholeContent)
     }
 }
 
+// Who else holds the file while a save would rewrite it in place.
+struct HolderCase {
+    const char* name;
+    enum { Rewriter, ReadersFlock, ReadersLocks } holder;
+    bool holdsOff;  // the save gives up
+    friend void PrintTo(const HolderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HeldFileInAReadOnlyFolder : public SharedFileInAReadOnlyFolder,
+                                  public ::testing::WithParamInterface<HolderCase> {};
+
 // A save that another program's rewrite keeps waiting too long gives up
-// with the reason and leaves the file and the caches as they were.
-TEST_F(SharedFileInAReadOnlyFolder, ASaveWhileAnotherGoesOnGivesUpUntouched)
+// with the reason and leaves the file and the caches as they were; once
+// the other one is through, the save goes ahead. Another user who may only
+// read the file holds no save up with flock alone (as `flock -x` takes
+// it), but does with the shared lock a read holds, as a long read of the
+// file by the programs themselves would. The save is bounded, so that one
+// that waits for ever fails.
+TEST_P(HeldFileInAReadOnlyFolder, GivesUpUntouchedOrSaves)
 {
+    const HolderCase& c = GetParam();
+    if (c.holder != HolderCase::Rewriter && geteuid() != 0) GTEST_SKIP() << "another user needs the super-user";
     Reset("alt\r\n");
-    const Descriptor other(open(file.c_str(), O_RDWR | O_CLOEXEC));
-    ASSERT_EQ(flock(other.Get(), LOCK_EX), 0);
+    chmod(file.c_str(), 0644);
+    std::optional<RewritersLock> rewriter;
+    std::optional<ReadersLocks> reader;
+    if (c.holder == HolderCase::Rewriter) {
+        rewriter.emplace(file);
+        ASSERT_TRUE(rewriter->Held());
+    } else {
+        reader.emplace(file, kAnotherUser, c.holder == HolderCase::ReadersFlock);
+        ASSERT_TRUE(reader->Held()) << reader->Failure();
+    }
     const auto start = std::chrono::steady_clock::now();
-    const ChildOutcome outcome = RunInChild([&] { return SaveAs(0, "neu\r\n"); });
+    const ChildOutcome outcome = RunInChild([&] { return SaveAs(0, "neu\r\n"); }, kSaveBound);
     const auto waited = std::chrono::steady_clock::now() - start;
     if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    if (!c.holdsOff) {
+        EXPECT_EQ(outcome.text, "ok");
+        EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+        return;
+    }
     EXPECT_EQ(outcome.text, CreateError(file, "Die Datei wird gerade von einem anderen Programm gespeichert"));
     EXPECT_GE(waited, std::chrono::seconds(1)) << "it waited a moment first";
     EXPECT_EQ(TempDir::Read(file), "alt\r\n");
     EXPECT_EQ(CopiesBelow(caches[0]), std::vector<std::string>{});
 
-    // Once the other one is through, the save goes ahead.
-    flock(other.Get(), LOCK_UN);
-    const ChildOutcome after = RunInChild([&] { return SaveAs(0, "neu\r\n"); });
+    rewriter.reset();
+    reader.reset();
+    const ChildOutcome after = RunInChild([&] { return SaveAs(0, "neu\r\n"); }, kSaveBound);
     ASSERT_TRUE(after.Finished()) << after.Describe();
     EXPECT_EQ(after.text, "ok");
     EXPECT_EQ(TempDir::Read(file), "neu\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldFileInAReadOnlyFolder,
+                         ::testing::Values(HolderCase{"AnotherProgramsRewrite", HolderCase::Rewriter, true},
+                                           HolderCase{"AReadersFlock", HolderCase::ReadersFlock, false},
+                                           HolderCase{"AReadersSharedLock", HolderCase::ReadersLocks, true}),
+                         [](const ::testing::TestParamInfo<HolderCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------- left temporary files
 
@@ -777,8 +873,6 @@ struct LinkCase {
     bool toFolder = false;  // the link stands for the saver's folder, not the file in it
 };
 
-constexpr uid_t kAnotherUser = 4242;
-
 class LinksInSharedFolders : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinksInSharedFolders, AreFollowedAsTheSystemFollowsThem)
@@ -841,6 +935,84 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"OwnLinkInAStickyFolder", false, kOrdinaryUser, 01777, true, true},
                       LinkCase{"AnothersLinkInAFolderNotSticky", false, kAnotherUser, 0777, true, true}),
     [](const ::testing::TestParamInfo<LinkCase>& i) { return std::string(i.param.name); });
+
+// ------------------------------------------- files in shared folders
+
+// A file saved over, or refused as the system refuses a new open of it
+// (its `protected_regular` rule): in a sticky folder that anyone may write
+// to (/tmp), a file that belongs neither to the saver nor to the folder's
+// owner may have been put there by another user to catch the saver's
+// content, which the save would write into it or, as the super-user,
+// hand over to its owner with a replacement.
+struct PlantedFileCase {
+    const char* name;
+    bool saverIsRoot;
+    uid_t fileOwner;  // kOrdinaryUser is the ordinary saver; 0 the folder's owner
+    mode_t folderMode;
+    bool saved;
+    friend void PrintTo(const PlantedFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FilesInSharedFolders : public ::testing::TestWithParam<PlantedFileCase> {};
+
+TEST_P(FilesInSharedFolders, AreSavedOverAsTheSystemOpensThem)
+{
+    const PlantedFileCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "needs the super-user to play three users";
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const uid_t saver = c.saverIsRoot ? 0 : kOrdinaryUser;
+    const std::string shared = dir / "geteilt", cache = dir / "cache", file = shared + "/plan.tsrs";
+    fs::create_directory(shared);
+    fs::create_directory(cache);
+    ASSERT_EQ(chown(cache.c_str(), saver, saver), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    dir.Write("geteilt/plan.tsrs", "hingelegt\r\n");
+    ASSERT_EQ(chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    const struct stat before = StatOf(file);
+
+    const ChildOutcome outcome = RunInChild([&] {
+        if (!c.saverIsRoot) BecomeOrdinaryUser();
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        setenv("TMPDIR", cache.c_str(), 1);
+        try {
+            Save(file, "neu\r\n");
+            return std::string();
+        } catch (const EFCreateError& e) {
+            return e.Message.Utf8();
+        }
+    });
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    EXPECT_EQ(EntriesOf(shared), std::vector<std::string>{"plan.tsrs"});
+    EXPECT_EQ(CopiesBelow(cache), std::vector<std::string>{});
+    if (c.saved) {
+        EXPECT_EQ(outcome.text, "");
+        EXPECT_EQ(TempDir::Read(file), "neu\r\n");
+        return;
+    }
+    EXPECT_EQ(outcome.text, CreateError(file, "Zugriff verweigert"));
+    EXPECT_EQ(TempDir::Read(file), "hingelegt\r\n");
+    const struct stat after = StatOf(file);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, FilesInSharedFolders,
+    ::testing::Values(PlantedFileCase{"AnothersFileInAStickyFolderRoot", true, kAnotherUser, 01777, false},
+                      PlantedFileCase{"AnothersFileInAStickyFolderPlayer", false, kAnotherUser, 01777, false},
+                      PlantedFileCase{"OwnFileInAStickyFolder", false, kOrdinaryUser, 01777, true},
+                      PlantedFileCase{"FolderOwnersFileInAStickyFolder", false, 0, 01777, true},
+                      PlantedFileCase{"AnothersFileInAFolderNotSticky", false, kAnotherUser, 0777, true},
+                      PlantedFileCase{"AnothersFileInAStickyFolderOnlyItsGroupWrites", true, kAnotherUser, 01775,
+                                      true},
+                      PlantedFileCase{"AnothersFileInAStickyFolderOnlyTheOwnerWrites", true, kAnotherUser, 01755,
+                                      true}),
+    [](const ::testing::TestParamInfo<PlantedFileCase>& i) { return std::string(i.param.name); });
 
 // ------------------------------------------- owner, group and access list
 
@@ -972,28 +1144,69 @@ struct PlayersFile {
     const std::string folder = dir / "ordner", cache = dir / "cache", file = dir / "ordner/k.tsr";
 };
 
-// A save drops the setuid and setgid bits, as any write to the file does,
-// on either road; a replacement leaves out the attributes that the
-// system's list says are not to be copied (/etc/xattr.conf: user.Beagle.*).
-class DroppedOnASave : public ::testing::TestWithParam<SaveRoad> {};
+// While it lives, no name in the folder can be made, changed or removed,
+// not even by the super-user (the file system's immutable flag), while
+// the files in it stay writable: a save as the super-user then rewrites
+// its file in place. Set() says whether the file system keeps the flag.
+class UnchangeableFolder {
+    // The file system's flags of a file (<linux/fs.h>, which clashes with
+    // <sys/mount.h>).
+    static constexpr unsigned long kGetFlags = _IOR('f', 1, long);
+    static constexpr unsigned long kSetFlags = _IOW('f', 2, long);
+    static constexpr int kImmutable = 0x10;
+
+public:
+    explicit UnchangeableFolder(const std::string& folder)
+        : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        set_ = fd_ >= 0 && ioctl(fd_, kGetFlags, &flags_) == 0;
+        const int immutable = flags_ | kImmutable;
+        set_ = set_ && ioctl(fd_, kSetFlags, &immutable) == 0;
+    }
+    ~UnchangeableFolder()
+    {
+        if (set_ && ioctl(fd_, kSetFlags, &flags_) != 0) ADD_FAILURE() << "the folder stays immutable";
+        if (fd_ >= 0) close(fd_);
+    }
+    UnchangeableFolder(const UnchangeableFolder&) = delete;
+    UnchangeableFolder& operator=(const UnchangeableFolder&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    int fd_;
+    int flags_ = 0;
+    bool set_ = false;
+};
+
+// A save drops the setuid and setgid bits on either road, also a save by
+// the super-user, whose own writes the system lets keep them; a
+// replacement leaves out the attributes that the system's list says are
+// not to be copied (/etc/xattr.conf: user.Beagle.*).
+class DroppedOnASave : public ::testing::TestWithParam<std::tuple<SaveRoad, bool>> {};
 
 TEST_P(DroppedOnASave, SetuidSetgidAndAttributesNotToCopy)
 {
-    const bool inPlace = GetParam() == SaveRoad::InPlace;
+    const auto [road, byRoot] = GetParam();
+    const bool inPlace = road == SaveRoad::InPlace;
+    if (byRoot && geteuid() != 0) GTEST_SKIP() << "a save as the super-user needs the super-user";
     const PlayersFile player;
     const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
     ASSERT_EQ(chmod(file.c_str(), 06775), 0);
     const bool userAttributes = setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) == 0 &&
                                 setxattr(file.c_str(), "user.Beagle.Index", "1", 1, 0) == 0;
-    if (inPlace) chmod(folder.c_str(), 0555);
+    if (byRoot) ASSERT_EQ(chown(cache.c_str(), 0, 0), 0);
+    if (inPlace && !byRoot) chmod(folder.c_str(), 0555);
+    std::optional<UnchangeableFolder> unchangeable;
+    if (inPlace && byRoot && !unchangeable.emplace(folder).Set()) GTEST_SKIP() << "no immutable folders here";
     const ino_t inode = StatOf(file).st_ino;
 
     const ChildOutcome outcome = RunInChild([&] {
-        BecomeOrdinaryUser();
+        if (!byRoot) BecomeOrdinaryUser();
         setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         Save(file, "neu\r\n");
         return std::string("saved");
     });
+    unchangeable.reset();
     chmod(folder.c_str(), 0755);
     if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
     ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
@@ -1071,7 +1284,52 @@ TEST(CopyPlaces, TheFolderInTheWayIsNamed)
     EXPECT_EQ(TempDir::Read(file), "alt\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, DroppedOnASave, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+INSTANTIATE_TEST_SUITE_P(Roads, DroppedOnASave,
+                         ::testing::Combine(::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
+                                            ::testing::Bool()),
+                         [](const auto& i) {
+                             return std::string(NameOf(std::get<0>(i.param))) +
+                                    (std::get<1>(i.param) ? "BySuperUser" : "ByPlayer");
+                         });
+
+// From here on the disk refuses every wait for written data with EIO, as
+// a failing disk or a network file system that lost the data does.
+void SyncsFail() { syscall_filters::RefuseCalls(SYS_fsync, EIO); }
+
+class RefusedSync : public ::testing::TestWithParam<SaveRoad> {};
+
+// A save whose content the disk would not confirm fails with the reason,
+// on either road, and the file keeps its old content: the replacement
+// never takes its name, and a rewrite in place puts the old content back
+// and says where its copy lies.
+TEST_P(RefusedSync, FailsAndKeepsTheOldContent)
+{
+    const bool inPlace = GetParam() == SaveRoad::InPlace;
+    const PlayersFile player;
+    const std::string &folder = player.folder, &cache = player.cache, &file = player.file;
+    if (inPlace) chmod(folder.c_str(), 0555);
+    const ChildOutcome outcome = RunInChild(
+        [&] {
+            BecomeOrdinaryUser();
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            // In place, once the copy is on the disk: the rewrite's own wait fails.
+            if (inPlace)
+                testBeforeRewrite = SyncsFail;
+            else
+                SyncsFail();
+            return MessageOf<EFCreateError>([&] { Save(file, "neu\r\n"); }).Utf8();
+        },
+        kSaveBound);
+    chmod(folder.c_str(), 0755);
+    if (outcome.Skipped()) GTEST_SKIP() << outcome.text;
+    ASSERT_TRUE(outcome.Finished()) << outcome.Describe();
+    const std::string refused = CreateError(file, SysErrorMessage(EIO).Utf8());
+    EXPECT_EQ(outcome.text.substr(0, refused.size()), refused) << outcome.text;
+    EXPECT_EQ(TempDir::Read(file), "alt\r\n");
+    EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"k.tsr"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RefusedSync, ::testing::Values(SaveRoad::Replace, SaveRoad::InPlace),
                          [](const ::testing::TestParamInfo<SaveRoad>& i) { return std::string(NameOf(i.param)); });
 
 }  // namespace

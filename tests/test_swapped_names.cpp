@@ -1,8 +1,10 @@
 // Another user swaps their own file and their own link to the saver's
 // private file over a name in a sticky shared folder (/tmp), as fast as
 // they can, while the saver saves under that name again and again. Each
-// save writes the file it checked or gives up with a reason; the private
-// file is never written, on either road, whoever saves.
+// save gives up with a reason: the link is not followed, the other user's
+// file is not written, and a file swapped in between the lookup and the
+// open is caught; the private file is never written, whichever road the
+// save would take, whoever saves.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -135,8 +137,8 @@ TEST_P(SwappedNames, NeverLeadASaveToAnotherFile)
     std::cout << c.name << ": " << outcome.text << "\n";
     int saved = 0, refused = 0;
     ASSERT_EQ(sscanf(outcome.text.c_str(), "%d saved, %d refused", &saved, &refused), 2) << outcome.text;
-    EXPECT_GT(saved, 0) << "the saves reached the attacker's file";
-    EXPECT_GT(refused, 0) << "the saves met the attacker's link";
+    EXPECT_EQ(saved, 0) << "neither the attacker's file nor their link is saved into";
+    EXPECT_EQ(refused, kSaves);
     EXPECT_EQ(TempDir::Read(secret), "geheim\r\n");
     struct stat after {};
     ASSERT_EQ(stat(secret.c_str(), &after), 0);

@@ -62,8 +62,9 @@ TGIFImage::~TGIFImage() = default;
 void TGIFImage::LoadFromFile(const FilePath& fileName)
 {
     // Read whole with the checks of every file the programs read, then
-    // decoded from memory.
-    const std::string bytes = ReadWholeFile(fileName);
+    // decoded from memory. The programs never write a picture: it is read
+    // without a lock, which anyone who may read it could otherwise hold.
+    const std::string bytes = ReadWholeFile(fileName, ReadLock::None);
     const auto invalid = [&] { return EInvalidGraphic(Format("Ungültiges GIF-Bild: %s", {fileName})); };
 
     int error = 0;

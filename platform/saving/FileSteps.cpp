@@ -108,12 +108,25 @@ void SyncFolderAt(int folder)
 
 bool LockFile(int fd, int how)
 {
+    // A lock of the open file itself, not of the process: it goes with the
+    // descriptor, and a lock of the other kind (flock, which anyone who may
+    // read the file can take alone) holds nothing up here. A lock of this
+    // kind taken alone needs a descriptor open for writing, so only a user
+    // who may write the file can keep readers waiting.
+    struct flock lock {};
+    lock.l_type = how == LOCK_EX ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file, however long it grows
     // As long as a second save of the same file waits for the first.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (;;) {
-        if (::flock(fd, how | LOCK_NB) == 0) return true;
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
         if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return true;
+        // Anything but a lock held elsewhere (ENOLCK from a file system
+        // that keeps no locks, EINVAL from one that keeps none of this
+        // kind): the file is read and written without one.
+        if (errno != EAGAIN && errno != EACCES) return true;
         if (std::chrono::steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -47,10 +47,15 @@ inline constexpr char kNotARegularFile[] = "Keine gewöhnliche Datei (ein Gerät
 inline constexpr char kSavedByAnother[] = "Die Datei wird gerade von einem anderen Programm gespeichert";
 
 // Takes the lock on the open file `fd`, shared (LOCK_SH, for reading) or
-// alone (LOCK_EX, for a rewrite), waiting two seconds at the most for a
-// rewrite of another program to end; false when it goes on. A file
-// system that keeps no locks is read and written without one. The lock
-// goes with the descriptor, also when the program is killed.
+// alone (LOCK_EX, for a rewrite; `fd` must be open for writing), waiting
+// two seconds at the most for a rewrite of another program to end; false
+// when it goes on. The lock is an open-file-description lock of the whole
+// file (F_OFD_SETLK), which only a descriptor open for writing can take
+// alone: a user who may only read the file can keep no reader waiting
+// (the flock of such a user is another kind and holds nothing up), but
+// can, by holding a read lock, keep a rewrite in place from starting. A
+// file system that keeps no locks is read and written without one. The
+// lock goes with the descriptor, also when the program is killed.
 bool LockFile(int fd, int how);
 
 // Reads the opened file whole into `bytes`; false with the reason when it

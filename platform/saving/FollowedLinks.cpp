@@ -14,17 +14,6 @@ namespace {
 // The most links one lookup follows, as the system counts them.
 constexpr int kMostLinks = 40;
 
-// A link the saver must not follow: in a sticky folder that anyone may
-// write to, owned neither by the saver nor by the folder's owner.
-bool PlantedByAnother(int folder, const struct stat& link)
-{
-    if (link.st_uid == ::geteuid()) return false;
-    struct stat info {};
-    if (::fstat(folder, &info) != 0) return true;
-    const mode_t shared = S_ISVTX | S_IWOTH;
-    return (info.st_mode & shared) == shared && info.st_uid != link.st_uid;
-}
-
 // The parts of `path` in front of `rest`. A path that ends in "/" names a
 // folder: a "." stands for that at its end.
 void PutInFront(const std::string& path, std::deque<std::string>& rest)
@@ -82,6 +71,15 @@ struct FolderPath {
 };
 
 }  // namespace
+
+bool PlantedByAnother(int folder, const struct stat& entry)
+{
+    if (entry.st_uid == ::geteuid()) return false;
+    struct stat info {};
+    if (::fstat(folder, &info) != 0) return true;
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (info.st_mode & shared) == shared && info.st_uid != entry.st_uid;
+}
 
 std::string ResolvedName::AbsolutePath(const std::string& asGiven) const
 {

@@ -6,6 +6,8 @@
 // that no link another user planted in a shared folder, nor one swapped in
 // while the save goes on, leads the save to a file of the saver's own.
 // Every later step of the save acts on what this gave.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/saving/FileSteps.h"
@@ -21,6 +23,16 @@ struct ResolvedName {
     // `asGiven` where the folder has none.
     std::string AbsolutePath(const std::string& asGiven) const;
 };
+
+// A link the saver must not follow, or a file it must not write, in the
+// folder held open as `folder`: in a sticky folder that anyone may write
+// to (/tmp, a shared folder), owned neither by the saver nor by the
+// folder's owner, as the system's `protected_symlinks` and
+// `protected_regular` rules have it. Someone else may have put it there
+// to make the saver write into a file of its own, or to have the saver's
+// content land in a file they can read. (A folder that only its group may
+// write to is left to the folder's owner, as for links.)
+bool PlantedByAnother(int folder, const struct stat& entry);
 
 // Looks `path` up, following links to the name they finally lead to, which
 // need not exist yet. 0, or the error number: EACCES for a link that lies

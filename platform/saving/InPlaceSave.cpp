@@ -57,6 +57,21 @@ std::optional<UnicodeString> RewriteInPlace(int fd, const FileIdentity& identity
         return Format("%s. Der alte Inhalt lässt sich nicht in %s sichern: %s",
                       {refused, FilePath::FromOsBytes(copy.FailedPlace()), SysErrorMessage(err)});
 
+    // Setuid and setgid go before a byte of the new content is written, as
+    // any write drops them: the system keeps them only for writes of the
+    // super-user, whose save would otherwise leave new content that runs
+    // with the owner's rights. Someone else who may write but not change
+    // the permissions has them dropped by the write itself.
+    struct stat info {};
+    const mode_t privileges = S_ISUID | S_ISGID;
+    if (::fstat(fd, &info) != 0 || ((info.st_mode & privileges) != 0 &&
+                                     ::fchmod(fd, info.st_mode & 07777 & ~privileges) != 0 &&
+                                     !(errno == EPERM && ::geteuid() != 0))) {
+        const int err = errno;
+        if (!copy.KeptFromBefore()) copy.Remove();
+        return SysErrorMessage(err);
+    }
+
     if (testBeforeRewrite) testBeforeRewrite();
     const int err = Overwrite(fd, bytes);
     if (err == 0) {

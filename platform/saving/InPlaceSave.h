@@ -19,8 +19,10 @@
 // folder gave for taking no new file; it leads the answer when the file's
 // old content cannot be read or copied (then nothing is written). A write
 // that fails puts the old content back; should that fail too, the reason
-// says where the copy of the old content lies. While another program
-// rewrites the same file, this one waits a moment, then gives
+// says where the copy of the old content lies. Setuid and setgid are
+// dropped before anything is written. While another program rewrites the
+// same file, or anyone who may read it holds a read lock of it
+// (LockFile), this one waits two seconds at the most, then gives
 // kSavedByAnother and leaves the file alone.
 std::optional<UnicodeString> RewriteInPlace(int fd, const FileIdentity& identity, const std::string& path,
                                             const std::string& name, std::string_view bytes,

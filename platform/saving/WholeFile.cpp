@@ -250,15 +250,14 @@ private:
 
 }  // namespace
 
-std::string ReadWholeFile(const FilePath& fileName)
+std::string ReadWholeFile(const FilePath& fileName, ReadLock lock)
 {
     std::string bytes;
     UnicodeString reason;
     // Opened without waiting: a named pipe without a writer would block the
-    // window. Read while no rewrite in place of the file goes on, which
-    // would show it mixed for a moment.
+    // window.
     const Descriptor file(::open(fileName.OsBytes().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.Valid() && !LockFile(file.Get(), LOCK_SH)) reason = kSavedByAnother;
+    if (lock == ReadLock::Shared && file.Valid() && !LockFile(file.Get(), LOCK_SH)) reason = kSavedByAnother;
     if (!reason.IsEmpty() || !ReadOpenedFile(file.Get(), bytes, reason))
         throw EFOpenError(Format("Datei %s kann nicht geöffnet werden. %s", {fileName, reason}));
     return bytes;
@@ -305,6 +304,11 @@ int OpenTarget(const std::string& path, SaveTarget& target, bool& notRegular)
     struct stat opened {};
     if (::fstat(target.file.Get(), &opened) != 0) return errno;
     if (opened.st_dev != target.old.st_dev || opened.st_ino != target.old.st_ino) return -1;
+    // A file another user left in a shared folder under the name is
+    // neither replaced (which as the super-user would give the saver's
+    // content to that user) nor rewritten: the saver would write into a
+    // file someone else owns and reads.
+    if (PlantedByAnother(target.name.folder.Get(), opened)) return EACCES;
     target.old = opened;
     return 0;
 }

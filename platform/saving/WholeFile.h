@@ -22,11 +22,25 @@
 // them, while the largest sample plan (70 fields) is about 20 kB.
 constexpr std::int64_t kMaxFileBytes = 16 * 1024 * 1024;
 
+// Whether a read keeps clear of a rewrite in place of the file.
+enum class ReadLock {
+    // For a file the programs never write (the catalogues, the pictures):
+    // read as it lies, with no lock that anyone could hold against it.
+    None,
+    // For a file the programs write (colony files, the settings): read
+    // under a shared lock, so never while a rewrite in place of it goes
+    // on, which would show it mixed for a moment. A rewrite of another
+    // program is waited for two seconds at the most; then the read gives
+    // up with kSavedByAnother (FileSteps.h). Only a user who may write the
+    // file can hold the read off.
+    Shared,
+};
+
 // The whole content of a regular file of at most kMaxFileBytes. Anything
 // else (missing, unreadable, a folder, a named pipe, a device, a larger
 // file) raises EFOpenError "Datei %s kann nicht geöffnet werden. %s" with
 // the reason, at once: a named pipe without a writer is never waited for.
-std::string ReadWholeFile(const FilePath& fileName);
+std::string ReadWholeFile(const FilePath& fileName, ReadLock lock);
 
 // Raises EFCreateError "Datei %s kann nicht erstellt werden. %s" with the
 // system's reason when the file cannot be created or written; the file that
@@ -35,20 +49,26 @@ std::string ReadWholeFile(const FilePath& fileName);
 // to, which is replaced, as the system follows links for an ordinary open:
 // a link in a sticky folder that anyone may write to, owned neither by the
 // saver nor by the folder's owner, is refused ("Zugriff verweigert"),
-// whether it names the file or a folder on the way. The name is looked up
-// once; every later step acts on the folder and the file that gave, so a
-// name swapped meanwhile for a link or another file leads the save to no
-// other file: it saves the file it checked or gives up with the reason. A
-// named pipe, a socket, a device or a folder there is refused untouched.
-// The name is taken as the system's bytes, whatever they spell. The
-// replacement keeps the old file's owner, group, permissions, access list
-// and other extended attributes, but not its setuid and setgid bits, which
-// a save drops as any write to the file does. Where the folder
-// takes no new file, or a new one could not keep the owner, the group, the
-// access list or the permissions, but the file itself is writable, the
-// file is rewritten in place, but only once a copy of its old content lies
-// in a folder of the player's cache folder (a file that cannot be
-// copied is not touched), and only while no other program rewrites it.
+// whether it names the file or a folder on the way; so is a file there
+// of such an owner, which is neither replaced nor written into (as the
+// system's `protected_regular` rule refuses it to a new open). The name
+// is looked up once; every later step acts on the folder and the file
+// that gave, so a name swapped meanwhile for a link or another file leads
+// the save to no other file: it saves the file it checked or gives up
+// with the reason. A named pipe, a socket, a device or a folder there is
+// refused untouched. The name is taken as the system's bytes, whatever
+// they spell. The replacement keeps the old file's owner, group,
+// permissions, access list and other extended attributes, but not its
+// setuid and setgid bits, which a save drops on either road, also a save
+// by the super-user, whose own writes the system lets keep them. Where
+// the folder takes no new file, or a new one could not keep the owner,
+// the group, the access list or the permissions, but the file itself is
+// writable, the file is rewritten in place, but only once a copy of its
+// old content lies in a folder of the player's cache folder (a file that
+// cannot be copied is not touched), and only while no other program
+// rewrites it (ReadLock::Shared: a user who may read the file can keep
+// this rewrite from starting by holding a read lock of it; after two
+// seconds it gives up with kSavedByAnother and leaves the file alone).
 // Should the write fail, the old content is put back; should that fail too
 // (the one failure after which the file may not be as it was), the reason
 // says where the copy lies.
