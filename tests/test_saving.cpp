@@ -1194,7 +1194,9 @@ TEST_P(DroppedOnASave, SetuidSetgidAndAttributesNotToCopy)
     ASSERT_EQ(chmod(file.c_str(), 06775), 0);
     const bool userAttributes = setxattr(file.c_str(), kUserAttribute, "Karte", 5, 0) == 0 &&
                                 setxattr(file.c_str(), "user.Beagle.Index", "1", 1, 0) == 0;
-    if (byRoot) ASSERT_EQ(chown(cache.c_str(), 0, 0), 0);
+    if (byRoot) {
+        ASSERT_EQ(chown(cache.c_str(), 0, 0), 0);
+    }
     if (inPlace && !byRoot) chmod(folder.c_str(), 0555);
     std::optional<UnchangeableFolder> unchangeable;
     if (inPlace && byRoot && !unchangeable.emplace(folder).Set()) GTEST_SKIP() << "no immutable folders here";
