@@ -301,13 +301,15 @@ void ConnectLeaves(QMenuBar* bar, const QList<QAction*>& actions, int generation
 void FillMenuBar(QMenuBar* bar, TMainMenu* menu)
 {
     // The old actions may be running a handler right now (the one that
-    // changed the menu): they go later, never during their own signal.
-    for (QObject* old : bar->children())
+    // changed the menu, or one further out that waits for a modal window
+    // in which the menu changed): they go once no handler of theirs runs.
+    bar->clear();
+    const QObjectList children = bar->children();
+    for (QObject* old : children)
         if (old->property(kGenerated).toBool()) {
             old->setProperty(kGenerated, false);
-            old->deleteLater();
+            DeleteSafely(old);
         }
-    bar->clear();
     const int generation = bar->property(kGenerated).toInt() + 1;
     bar->setProperty(kGenerated, generation);
     if (!menu) return;

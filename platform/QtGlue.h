@@ -58,8 +58,9 @@ public:
     Dispatching(const Dispatching&) = delete;
     Dispatching& operator=(const Dispatching&) = delete;
 };
-// Deletes at once, or hidden and later when an event of the object or of
-// one of its descendants is being handled.
+// Deletes at once, or, while an event of the object or of one of its
+// descendants is being handled, hidden and later: once no such handler runs
+// any more, also where it waits for a loop of its own (a modal window).
 void DeleteSafely(QObject* object);
 
 // Runs a program handler for an event that came from Qt: an escaping

@@ -7,14 +7,18 @@
 #include <QAccessible>
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -58,6 +62,7 @@
 #include "plan/Evaluation.h"
 #include "planner/Graphic.h"
 #include "platform/Classes.h"
+#include "platform/QtGlue.h"
 #include "sidewindows/TfrmAbout.h"
 #include "sidewindows/TfrmSet.h"
 #include "sidewindows/TfrmUpdate.h"
@@ -1931,6 +1936,94 @@ TEST_F(SideWindowsTest, AboutWindowKeepsAssistiveTechnologyFromTheMainWindow)
 
 // The about window's texts are read-only to assistive technology too: they
 // offer no editing, and what would set their text changes nothing.
+// The action of a form's menu bar that chooses `item`, in a menu of plain
+// items, as a click and assistive technology reach it.
+QAction* BarActionOf(TForm* form, const TMenuItem* item)
+{
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* action : actions) {
+            if (ItemOf(action) == item && !action->menu()) return action;
+            if (QMenu* sub = action->menu())
+                if (QAction* found = find(sub->actions())) return found;
+        }
+        return nullptr;
+    };
+    return find(form->Widget()->findChild<QMenuBar*>()->actions());
+}
+
+// Runs `next` from the loop that runs events at the moment (a modal
+// window's), once it has carried out the deletions put off until then: as
+// soon as an object put off for deletion after them is gone (within a
+// bound, else the test fails and goes on).
+void AfterPutOffDeletions(std::function<void()> next)
+{
+    auto* marker = new QObject;
+    QPointer<QObject> marked(marker);
+    marker->deleteLater();
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, marked, clock, next] {
+        if (marked && clock->elapsed() < 10000) return;
+        poll->stop();
+        poll->deleteLater();
+        EXPECT_FALSE(marked) << "the put-off deletions were never carried out";
+        next();
+    });
+    poll->start(5);
+}
+
+struct OpenedByMenu {
+    const char* window;
+    TMenuItem* TfrmMain::*item;
+    TSideWindowFrame* (*form)();
+};
+void PrintTo(const OpenedByMenu& side, std::ostream* os) { *os << side.window; }
+class SideWindowOpenedByMenu : public SideWindowsTest, public ::testing::WithParamInterface<OpenedByMenu> {};
+
+// New plans made while a side window is open (however the choice got
+// there) rebuild the menu bar under the item that opened the window. That
+// item, whose handler waits for the window to close, stays until the
+// handler has returned, and the second plan releases the pictures of the
+// first one as usual.
+TEST_P(SideWindowOpenedByMenu, NewPlansWhileItIsOpenLeaveTheItemThatOpenedIt)
+{
+    const OpenedByMenu& side = GetParam();
+    graphic.NewPlan(0);
+    QAction* opener = BarActionOf(frmMain, frmMain->*side.item);
+    ASSERT_NE(opener, nullptr);
+    const QPointer<QAction> openerAlive(opener);
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(side.form()->Visible());
+        frmMain->Wstenplanet1->Click();
+        EXPECT_EQ(actPlan.planetType, 1);
+        AfterPutOffDeletions([&] {
+            EXPECT_TRUE(openerAlive) << "the item whose handler opened the window is there";
+            frmMain->Standardplanet1->Click();
+            EXPECT_EQ(actPlan.planetType, 0);
+            done = true;
+            ClickPicture(side.form()->Image1);
+        });
+    });
+    ModalRescue rescue(side.window);
+    opener->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(side.form()->Visible());
+    // The test runs no loop of its own, so it asks for the deletions Qt put
+    // off here.
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !openerAlive;
+    })) << "the old item goes once its handler has returned";
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsAndUpdate, SideWindowOpenedByMenu,
+                         ::testing::Values(OpenedByMenu{"the settings window", &TfrmMain::AufUpdatesberprfen1,
+                                                        []() -> TSideWindowFrame* { return frmSet; }},
+                                           OpenedByMenu{"the update window", &TfrmMain::AufUpdatesberprfen2,
+                                                        []() -> TSideWindowFrame* { return frmUpdate; }}));
+
 TEST_F(SideWindowsTest, AboutTextsKeepTheirTextsAgainstAssistiveTechnology)
 {
     frmMain->About1->Click();
