@@ -107,6 +107,10 @@ struct ControlLink {
 
 // The menu item that a Qt menu's action shows.
 TMenuItem* ItemOf(const class QAction* action);
+// Enables the items of every menu bar as the player can reach its window,
+// once a modal window came or went (also for a window never shown, which
+// Qt tells nothing of it).
+void EnableMenuBarsAsTheirWindows();
 // Replaces the content of a form's menu bar by the items of `menu`.
 void FillMenuBar(QMenuBar* bar, TMainMenu* menu);
 

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -2016,6 +2017,110 @@ TEST_P(SideWindowOpenedByMenu, NewPlansWhileItIsOpenLeaveTheItemThatOpenedIt)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !openerAlive;
     })) << "the old item goes once its handler has returned";
+}
+
+// While the side window is open, the mouse cannot reach the main window,
+// and neither can assistive technology: its menu items, check box, radio
+// buttons, up-down buttons, edit, field pictures and grid cells read as
+// disabled, and a press, a toggle, a text or a field's menu through it
+// changes nothing. Once the window closes, all of them work again.
+TEST_P(SideWindowOpenedByMenu, KeepsAssistiveTechnologyFromTheMainWindowWhileOpen)
+{
+    const OpenedByMenu& side = GetParam();
+    graphic.NewPlan(0);
+    frmMain->CheckBox1->SetChecked(true);
+    const AnsiString limit = frmMain->Edit1->Text();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frmMain->Widget());
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(frmMain->Edit1->Widget());
+    const auto read = [](TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); };
+    const auto act = [](QAccessibleInterface* node, const QString& action) {
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->actionInterface(), nullptr);
+        node->actionInterface()->doAction(action);
+    };
+    const auto setLimit = [&](const QString& text) {
+        QAccessibleEditableTextInterface* typing = edit->editableTextInterface();
+        ASSERT_NE(typing, nullptr);
+        typing->replaceText(0, edit->textInterface()->characterCount(), text);
+        typing->insertText(0, text);
+        edit->setText(QAccessible::Value, text);
+    };
+    // The nodes of the main window a player acts on, by role, that read as
+    // enabled, and how many there are.
+    const QSet<QAccessible::Role> acted = {QAccessible::MenuItem,     QAccessible::CheckBox, QAccessible::RadioButton,
+                                           QAccessible::EditableText, QAccessible::Button,   QAccessible::Graphic,
+                                           QAccessible::Cell,         QAccessible::Window};
+    int seen = 0;
+    const auto enabledNodes = [&] {
+        QStringList enabled;
+        seen = 0;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+            if (!node || depth > 12) return;
+            if (acted.contains(node->role())) {
+                ++seen;
+                if (!node->state().disabled) enabled << node->text(QAccessible::Name);
+            }
+            for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), depth + 1);
+        };
+        walk(window, 0);
+        return enabled;
+    };
+    const auto menuItem = [&](const char* name) -> QAccessibleInterface* {
+        std::function<QAccessibleInterface*(QAccessibleInterface*, int)> find = [&](QAccessibleInterface* node,
+                                                                                    int depth) -> QAccessibleInterface* {
+            if (!node || depth > 8) return nullptr;
+            if (node->role() == QAccessible::MenuItem && node->text(QAccessible::Name) == QString::fromUtf8(name))
+                return node;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface* found = find(node->child(i), depth + 1)) return found;
+            return nullptr;
+        };
+        return find(window, 0);
+    };
+    TImage* field = actPlan.pictures.surface.at(0).at(0)[kContentPicture];
+    ASSERT_NE(field, nullptr);
+    const int staff = actPlan.ressources.environmentalists;
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(side.form()->Visible());
+        EXPECT_TRUE(frmMain->Widget()->isEnabled()) << "kept from the player by the modal window alone";
+        EXPECT_EQ(enabledNodes(), QStringList()) << "every item, control, picture and cell reads as disabled";
+        EXPECT_GT(seen, 150);
+        setLimit("77");
+        act(read(frmMain->CheckBox1), QAccessibleActionInterface::toggleAction());
+        act(read(frmMain->rbtBuildings), QAccessibleActionInterface::pressAction());
+        act(read(frmMain->udOeko), QAccessibleActionInterface::increaseAction());
+        act(read(field), QAccessibleActionInterface::showMenuAction());
+        act(menuItem("Wüstenplanet"), QAccessibleActionInterface::pressAction());
+        act(menuItem("About..."), QAccessibleActionInterface::pressAction());
+        // What the actions would do comes after the current event.
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(frmMain->Edit1->Text(), limit);
+            EXPECT_TRUE(frmMain->CheckBox1->Checked());
+            EXPECT_TRUE(frmMain->rbtAll->Checked());
+            EXPECT_EQ(actPlan.ressources.environmentalists, staff);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no field menu";
+            EXPECT_EQ(actPlan.planetType, 0) << "no new plan";
+            EXPECT_TRUE(side.form()->Visible());
+            checked = true;
+            ClickPicture(side.form()->Image1);
+        });
+    });
+    ModalRescue rescue(side.window);
+    (frmMain->*side.item)->Click();
+    EXPECT_TRUE(checked);
+    ASSERT_FALSE(side.form()->Visible());
+
+    EXPECT_FALSE(edit->state().disabled);
+    EXPECT_FALSE(menuItem("Wüstenplanet")->state().disabled);
+    EXPECT_FALSE(read(field)->state().disabled);
+    setLimit("77");
+    EXPECT_NE(frmMain->Edit1->Text(), limit) << "it takes text again";
+    act(read(frmMain->CheckBox1), QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(WaitFor([] { return !frmMain->CheckBox1->Checked(); })) << "it toggles again";
+    act(menuItem("Wüstenplanet"), QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(WaitFor([] { return actPlan.planetType == 1; })) << "the press reaches the item again";
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingsAndUpdate, SideWindowOpenedByMenu,
