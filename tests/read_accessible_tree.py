@@ -501,13 +501,19 @@ def read_planner(planner, work):
               f"while '{title}' is open, every item, control, picture and cell of the main window reads as "
               f"not enabled: {taking(main)[:8]}")
         set_text(limit, "77")
-        action(limit_box, "Toggle")()
-        action(the(main, "radio button", "Gebäude"), "Press")()
         picture = next(iter(field_pictures(surface_box)), None) if surface_box else None
-        popup = opened_popup(action(picture, "showMenu"))
-        check(popup is None, f"no field menu opens while '{title}' is open")
-        if popup is not None:
-            press_key(0xff1b)  # Escape
+        for node, name in ((limit_box, "Toggle"), (the(main, "radio button", "Gebäude"), "Press"),
+                           (picture, "showMenu"), (picture, "Press")):
+            if node is None:
+                continue
+            offered_actions = node.queryAction()
+            names = [offered_actions.getName(i).lower() for i in range(offered_actions.nActions)]
+            check(name.lower() not in names, f"{node.getRoleName()} '{node.name}' offers no {name} behind '{title}'")
+            if name.lower() in names:
+                popup = opened_popup(lambda: offered_actions.doAction(names.index(name.lower())))
+                check(popup is None, f"no popup menu opens behind '{title}'")
+                if popup is not None:
+                    press_key(0xff1b)  # Escape
         for planet in ("Wüstenplanet", "Standardplanet"):
             action(menu_item(main, planet), "Press")()
         check(planner.poll() is None, f"the planner still runs after the presses behind '{title}'")

@@ -74,6 +74,7 @@ public:
     void doAction(const QString& name) override
     {
         const int x = widget()->width() / 2, h = widget()->height();
+        if ((name == increaseAction() || name == decreaseAction()) && !TakesPlayerInput(widget())) return;
         if (name == increaseAction())
             ClickLater(widget(), Qt::LeftButton, QPoint(x, h / 4));
         else if (name == decreaseAction())

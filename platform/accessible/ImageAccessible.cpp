@@ -56,7 +56,7 @@ public:
     }
     void doAction(const QString& name) override
     {
-        const TImage* image = Image();
+        const TImage* image = TakesPlayerInput(widget()) ? Image() : nullptr;
         const QPoint centre = widget()->rect().center();
         if (image && name == showMenuAction() && image->PopupMenu)
             ClickLater(widget(), Qt::RightButton, centre);
