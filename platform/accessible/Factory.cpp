@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QVariant>
 #include <QWidget>
 
 #include "platform/Forms.h"
@@ -94,6 +95,8 @@ protected:
     }
 };
 
+const char* const kNoticesInstalled = "orvalisBlockingNotices";
+
 }  // namespace
 
 void InstallControlAccessible()
@@ -101,8 +104,9 @@ void InstallControlAccessible()
     QAccessible::installFactory(ControlAccessible);
     QAccessible::installUpdateHandler(PassOnReachable);
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && !app->findChild<BlockingNotices*>(QString(), Qt::FindDirectChildrenOnly)) {
-        auto* notices = new BlockingNotices(app);
-        app->installEventFilter(notices);
+    // Once per application object, which deletes the filter with it.
+    if (app && !app->property(kNoticesInstalled).toBool()) {
+        app->installEventFilter(new BlockingNotices(app));
+        app->setProperty(kNoticesInstalled, true);
     }
 }
