@@ -559,6 +559,56 @@ TEST_F(Pictures, DeletedWhileItsHandlerWaitsForAModalWindowItGoesOnceTheHandlerH
     delete modal;
 }
 
+// The same for a picture deleted while its popup menu is open (a new plan
+// chosen meanwhile through assistive technology): the menu's own loop does
+// not delete it under the release handler that opened the menu.
+TEST_F(Pictures, DeletedWhileItsPopupMenuIsOpenItGoesOnceTheMenuHasClosed)
+{
+    UiScript::Disable();
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption(Ansi("Abreißen"));
+    menu->Items()->Add(item);
+    auto* image = new TImage(form);
+    image->SetParent(form);
+    image->SetBounds(10, 10, 32, 32);
+    image->PopupMenu = menu;
+    const QPointer<QWidget> widget(image->Widget());
+    bool inside = false;
+    auto* poll = new QTimer;
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<QObject> marked;
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        QWidget* open = QApplication::activePopupWidget();
+        if (!inside && open) {
+            inside = true;
+            delete image;
+            auto* marker = new QObject;
+            marked = marker;
+            marker->deleteLater();
+            return;
+        }
+        if (!inside || (marked && clock.elapsed() < 10000)) return;
+        poll->stop();
+        EXPECT_FALSE(marked) << "the menu's loop carried out the deletions put off";
+        EXPECT_TRUE(widget) << "the picture's widget stays while the menu is open";
+        if (open) open->hide();
+    });
+    poll->start(5);
+    ModalRescue rescue("the popup menu");
+    Click(image->Widget(), Qt::RightButton, QPoint(4, 5));
+    UiScript::Enable();
+    EXPECT_TRUE(inside);
+    clock.restart();
+    while (widget && clock.elapsed() < 10000) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(widget) << "gone once the menu has closed";
+    delete poll;
+}
+
 TEST_F(Pictures, HintIsTheTooltipWhileShowHintIsSet)
 {
     auto* image = new TImage(form);
