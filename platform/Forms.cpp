@@ -300,14 +300,17 @@ int TForm::ShowModal()
         ~Restore()
         {
             form->d->modal = false;
-            if (!window) return;
-            form->SetVisible(false);
-            window->setWindowModality(Qt::NonModal);
+            if (window) {
+                form->SetVisible(false);
+                window->setWindowModality(Qt::NonModal);
+            }
+            EnableMenuBarsAsTheirWindows();
         }
     } restore{this, window};
     d->modal = true;
     window->setWindowModality(Qt::ApplicationModal);
     SetVisible(true);
+    EnableMenuBarsAsTheirWindows();
     while (window && visible_) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (ModalResult == 0) continue;

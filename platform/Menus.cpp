@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/MenuColumns.h"
+#include "platform/ModalBlocking.h"
 #include "platform/QtGlue.h"
 
 namespace {
@@ -173,18 +174,20 @@ void ForEachLeaf(const QList<QAction*>& actions, Visit&& visit)
     });
 }
 
-// A menu bar takes no choice while its window is disabled, from the mouse
-// or from assistive technology, and its items read as disabled meanwhile:
-// each action is enabled as its item, and only while the bar is.
+// A menu bar takes no choice while its window is disabled or a modal
+// window keeps it from the player, from the mouse or from assistive
+// technology, and its items read as disabled meanwhile: each action is
+// enabled as its item, and only while the player can reach the bar.
 void EnableAsTheWindow(QMenuBar* bar)
 {
-    const bool enabled = bar->isEnabled();
+    const bool enabled = TakesPlayerInput(bar);
     ForEachAction(bar->actions(), [enabled](QAction* action) {
         if (const TMenuItem* item = ItemOf(action)) action->setEnabled(enabled && item->Enabled());
     });
 }
 
-// Keeps the items of a menu bar enabled as its window is.
+// Keeps the items of a menu bar enabled as its window is, and disabled
+// while a modal window keeps its window from the player.
 class BarFollowsWindow : public QObject {
 public:
     explicit BarFollowsWindow(QMenuBar* bar) : QObject(bar) { bar->installEventFilter(this); }
@@ -192,7 +195,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::EnabledChange) EnableAsTheWindow(static_cast<QMenuBar*>(watched));
+        const QEvent::Type type = e->type();
+        if (type == QEvent::EnabledChange || type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked)
+            EnableAsTheWindow(static_cast<QMenuBar*>(watched));
         return false;
     }
 };
@@ -301,13 +306,15 @@ void ConnectLeaves(QMenuBar* bar, const QList<QAction*>& actions, int generation
 void FillMenuBar(QMenuBar* bar, TMainMenu* menu)
 {
     // The old actions may be running a handler right now (the one that
-    // changed the menu): they go later, never during their own signal.
-    for (QObject* old : bar->children())
+    // changed the menu, or one further out that waits for a modal window
+    // in which the menu changed): they go once no handler of theirs runs.
+    bar->clear();
+    const QObjectList children = bar->children();
+    for (QObject* old : children)
         if (old->property(kGenerated).toBool()) {
             old->setProperty(kGenerated, false);
-            old->deleteLater();
+            DeleteSafely(old);
         }
-    bar->clear();
     const int generation = bar->property(kGenerated).toInt() + 1;
     bar->setProperty(kGenerated, generation);
     if (!menu) return;
@@ -325,6 +332,13 @@ void FillMenuBar(QMenuBar* bar, TMainMenu* menu)
         bar->setProperty(kFollowsWindow, true);
     }
     EnableAsTheWindow(bar);
+}
+
+void EnableMenuBarsAsTheirWindows()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+            if (bar->property(kFollowsWindow).toBool()) EnableAsTheWindow(bar);
 }
 
 std::vector<TMenuCell> MenuBarCells(TForm* form, const TMenuItem* item)

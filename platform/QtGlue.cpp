@@ -1,6 +1,7 @@
 #include "platform/QtGlue.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -8,13 +9,26 @@
 #include "platform/Forms.h"
 
 namespace {
-std::vector<QObject*> gDispatching;
+// The sources whose events are being handled, innermost last. A handler
+// may run a loop of its own (a modal window's, a popup menu's), and what
+// happens in there may delete the source of a handler further out: its
+// entry then reads null and holds nothing up.
+std::vector<QPointer<QObject>> gDispatching;
+// What was to be deleted while a handler of it (or of one of its
+// descendants) was running: it goes once none runs any more.
+std::vector<QPointer<QObject>> gPutOff;
 
 bool IsSelfOrAncestor(const QObject* object, const QObject* of)
 {
     for (const QObject* o = of; o; o = o->parent())
         if (o == object) return true;
     return false;
+}
+
+bool Busy(const QObject* object)
+{
+    return std::any_of(gDispatching.begin(), gDispatching.end(),
+                       [&](const QPointer<QObject>& o) { return o && IsSelfOrAncestor(object, o); });
 }
 }  // namespace
 
@@ -79,20 +93,37 @@ void ReportException(std::exception_ptr error)
     }
 }
 
-Dispatching::Dispatching(QObject* source) { gDispatching.push_back(source); }
-Dispatching::~Dispatching() { gDispatching.pop_back(); }
+Dispatching::Dispatching(QObject* source) { gDispatching.emplace_back(source); }
+
+Dispatching::~Dispatching()
+{
+    gDispatching.pop_back();
+    // What waited for this handler goes once Qt is done with the event it
+    // handled: Qt runs a deletion put off from here only after that event,
+    // and this is the innermost handler of the object, so no loop nested
+    // in a handler can run the deletion while an outer handler still uses
+    // the object.
+    for (auto it = gPutOff.begin(); it != gPutOff.end();) {
+        QObject* object = *it;
+        if (object && Busy(object)) {
+            ++it;
+            continue;
+        }
+        it = gPutOff.erase(it);
+        if (object) object->deleteLater();
+    }
+}
 
 void DeleteSafely(QObject* object)
 {
     if (!object) return;
-    const bool busy = std::any_of(gDispatching.begin(), gDispatching.end(),
-                                  [&](QObject* o) { return o && IsSelfOrAncestor(object, o); });
-    if (!busy) {
+    if (!Busy(object)) {
         delete object;
         return;
     }
-    // Deferred deletions run only once control is back in the loop that
-    // asked for them, so every object on the stack outlives its handler.
+    // Not Qt's own deferred deletion right away: a loop that runs inside a
+    // handler (a modal window's) would carry it out while the handler
+    // further out still uses the object.
     if (object->isWidgetType()) static_cast<QWidget*>(object)->hide();
-    object->deleteLater();
+    if (std::find(gPutOff.begin(), gPutOff.end(), object) == gPutOff.end()) gPutOff.emplace_back(object);
 }

@@ -58,8 +58,9 @@ public:
     Dispatching(const Dispatching&) = delete;
     Dispatching& operator=(const Dispatching&) = delete;
 };
-// Deletes at once, or hidden and later when an event of the object or of
-// one of its descendants is being handled.
+// Deletes at once, or, while an event of the object or of one of its
+// descendants is being handled, hidden and later: once no such handler runs
+// any more, also where it waits for a loop of its own (a modal window).
 void DeleteSafely(QObject* object);
 
 // Runs a program handler for an event that came from Qt: an escaping
@@ -106,6 +107,10 @@ struct ControlLink {
 
 // The menu item that a Qt menu's action shows.
 TMenuItem* ItemOf(const class QAction* action);
+// Enables the items of every menu bar as the player can reach its window,
+// once a modal window came or went (also for a window never shown, which
+// Qt tells nothing of it).
+void EnableMenuBarsAsTheirWindows();
 // Replaces the content of a form's menu bar by the items of `menu`.
 void FillMenuBar(QMenuBar* bar, TMainMenu* menu);
 

@@ -476,6 +476,61 @@ def read_planner(planner, work):
                   f"the answer announced {count} times: {announced}")
         action(the(update, "push button", "Schließen"), "Press")()
         check(wait_for(lambda: not showing(update), 10), "the update window closes")
+    # While the settings or the update window is open, the modal window
+    # keeps the main window from the bus as from the mouse: the main
+    # window's menu items, check box, radio buttons, up-down buttons, edit,
+    # field pictures and cells read as not enabled, and presses, a toggle, a
+    # text and a field's menu change nothing: no new plan, also not for
+    # "Neu > Wüstenplanet" then "Neu > Standardplanet". Once it closes, the
+    # main window takes them again.
+    acted_on = {"menu item", "check box", "radio button", "push button", "text", "image", "table cell", "frame"}
+    def taking(node):
+        return [f"{n.getRoleName()} '{n.name}'" for n in walk(node) if n.getRoleName() in acted_on
+                and (n.getState().contains(pyatspi.STATE_ENABLED) or n.getState().contains(pyatspi.STATE_SENSITIVE))]
+    surface_box = the(main, "panel", "Oberfläche")
+    def plan_shown():
+        return [p.name for p in field_pictures(surface_box)] if surface_box else []
+    for item, title, close in (("Einstellungen", "Einstellungen...", "Schließen"),
+                               ("Auf Updates überprüfen", "Updateüberprüfung", "Schließen")):
+        limit_text, plan, switched = text_of(limit), plan_shown(), limit_box.getState().contains(pyatspi.STATE_CHECKED)
+        choose(main, "Einstellungen", item)
+        side = window(app, title)
+        if not check(side is not None, f"'{title}' by its title"):
+            continue
+        check(wait_for(lambda: not taking(main), 10),
+              f"while '{title}' is open, every item, control, picture and cell of the main window reads as "
+              f"not enabled: {taking(main)[:8]}")
+        set_text(limit, "77")
+        picture = next(iter(field_pictures(surface_box)), None) if surface_box else None
+        for node, name in ((limit_box, "Toggle"), (the(main, "radio button", "Gebäude"), "Press"),
+                           (picture, "showMenu"), (picture, "Press")):
+            if node is None:
+                continue
+            offered_actions = node.queryAction()
+            names = [offered_actions.getName(i).lower() for i in range(offered_actions.nActions)]
+            check(name.lower() not in names, f"{node.getRoleName()} '{node.name}' offers no {name} behind '{title}'")
+            if name.lower() in names:
+                popup = opened_popup(lambda: offered_actions.doAction(names.index(name.lower())))
+                check(popup is None, f"no popup menu opens behind '{title}'")
+                if popup is not None:
+                    press_key(0xff1b)  # Escape
+        for planet in ("Wüstenplanet", "Standardplanet"):
+            action(menu_item(main, planet), "Press")()
+        check(planner.poll() is None, f"the planner still runs after the presses behind '{title}'")
+        check(text_of(limit) == limit_text, f"the limit keeps '{limit_text}' behind '{title}': {text_of(limit)!r}")
+        check(limit_box.getState().contains(pyatspi.STATE_CHECKED) == switched, f"the limit switch kept behind '{title}'")
+        check(not the(main, "radio button", "Gebäude").getState().contains(pyatspi.STATE_CHECKED),
+              f"'Gebäude' not chosen behind '{title}'")
+        check(plan_shown() == plan, f"no new plan behind '{title}'")
+        check(showing(side), f"'{title}' still open")
+        action(the(side, "push button", close), "Press")()
+        check(wait_for(lambda: not showing(side), 10), f"'{title}' closes")
+        check(wait_for(lambda: the(main, "check box", "Bevölkerungsgrenze:").getState().contains(pyatspi.STATE_SENSITIVE), 10),
+              f"the main window's controls enabled again once '{title}' is closed")
+        wait_for(lambda: all(n.getState().contains(pyatspi.STATE_SENSITIVE)
+                             for n in walk(main) if n.getRoleName() == "menu item" and n.name == "Wüstenplanet"), 10)
+    set_text(limit, limit_text)
+
     # While the about window is open, the main window is disabled as a
     # click finds it: its nodes read as such, and text set into it and a
     # menu item pressed change nothing. The about window's texts are

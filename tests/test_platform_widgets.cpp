@@ -534,6 +534,108 @@ TEST_F(Pictures, ReleaseRunsOnMouseUpThenThePopupMenu)
     EXPECT_EQ(order.size(), 2u);  // no popup for a picture that is gone
 }
 
+// A picture deleted while its click handler waits for a modal window (a
+// new plan chosen meanwhile releases every field picture) keeps its
+// widget, hidden, for as long as the handler runs, also through the modal
+// window's loop; once the handler has returned, the widget goes.
+TEST_F(Pictures, DeletedWhileItsHandlerWaitsForAModalWindowItGoesOnceTheHandlerHasReturned)
+{
+    auto* image = new TImage(form);
+    image->SetParent(form);
+    image->SetBounds(10, 10, 32, 32);
+    const QPointer<QWidget> widget(image->Widget());
+    auto* modal = new TForm(nullptr);
+    bool inside = false;
+    // The handler goes with the picture: it touches nothing of its own
+    // once the modal window has closed.
+    image->OnClick = [modal](TObject*) {
+        TForm* waitFor = modal;
+        waitFor->ShowModal();
+    };
+    QTimer::singleShot(0, [&] {
+        delete image;
+        // Whatever Qt put off until now goes in the same pass as this.
+        auto* marker = new QObject;
+        const QPointer<QObject> marked(marker);
+        marker->deleteLater();
+        auto* poll = new QTimer;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(poll, &QTimer::timeout, [&, poll, marked, clock] {
+            if (marked && clock.elapsed() < 10000) return;
+            poll->stop();
+            poll->deleteLater();
+            EXPECT_FALSE(marked) << "the modal window's loop carried out the deletions put off";
+            EXPECT_TRUE(widget) << "the picture's widget stays while its handler runs";
+            if (widget) EXPECT_FALSE(widget->isVisible());
+            inside = true;
+            modal->Close();
+        });
+        poll->start(5);
+    });
+    ModalRescue rescue("the modal window");
+    Click(image->Widget(), Qt::LeftButton, QPoint(4, 5));
+    EXPECT_TRUE(inside);
+    QElapsedTimer clock;
+    clock.start();
+    while (widget && clock.elapsed() < 10000) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(widget) << "gone once the handler has returned";
+    delete modal;
+}
+
+// The same for a picture deleted while its popup menu is open (a new plan
+// chosen meanwhile through assistive technology): the menu's own loop does
+// not delete it under the release handler that opened the menu.
+TEST_F(Pictures, DeletedWhileItsPopupMenuIsOpenItGoesOnceTheMenuHasClosed)
+{
+    UiScript::Disable();
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption(Ansi("Abreißen"));
+    menu->Items()->Add(item);
+    auto* image = new TImage(form);
+    image->SetParent(form);
+    image->SetBounds(10, 10, 32, 32);
+    image->PopupMenu = menu;
+    const QPointer<QWidget> widget(image->Widget());
+    bool inside = false;
+    auto* poll = new QTimer;
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<QObject> marked;
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        QWidget* open = QApplication::activePopupWidget();
+        if (!inside && open) {
+            inside = true;
+            delete image;
+            auto* marker = new QObject;
+            marked = marker;
+            marker->deleteLater();
+            return;
+        }
+        if (!inside || (marked && clock.elapsed() < 10000)) return;
+        poll->stop();
+        EXPECT_FALSE(marked) << "the menu's loop carried out the deletions put off";
+        EXPECT_TRUE(widget) << "the picture's widget stays while the menu is open";
+        if (open) open->hide();
+    });
+    poll->start(5);
+    ModalRescue rescue("the popup menu");
+    Click(image->Widget(), Qt::RightButton, QPoint(4, 5));
+    UiScript::Enable();
+    EXPECT_TRUE(inside);
+    clock.restart();
+    while (widget && clock.elapsed() < 10000) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(widget) << "gone once the menu has closed";
+    delete poll;
+}
+
 TEST_F(Pictures, HintIsTheTooltipWhileShowHintIsSet)
 {
     auto* image = new TImage(form);

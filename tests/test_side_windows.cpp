@@ -7,16 +7,21 @@
 #include <QAccessible>
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,6 +63,7 @@
 #include "plan/Evaluation.h"
 #include "planner/Graphic.h"
 #include "platform/Classes.h"
+#include "platform/QtGlue.h"
 #include "sidewindows/TfrmAbout.h"
 #include "sidewindows/TfrmSet.h"
 #include "sidewindows/TfrmUpdate.h"
@@ -1931,6 +1937,198 @@ TEST_F(SideWindowsTest, AboutWindowKeepsAssistiveTechnologyFromTheMainWindow)
 
 // The about window's texts are read-only to assistive technology too: they
 // offer no editing, and what would set their text changes nothing.
+// The action of a form's menu bar that chooses `item`, in a menu of plain
+// items, as a click and assistive technology reach it.
+QAction* BarActionOf(TForm* form, const TMenuItem* item)
+{
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* action : actions) {
+            if (ItemOf(action) == item && !action->menu()) return action;
+            if (QMenu* sub = action->menu())
+                if (QAction* found = find(sub->actions())) return found;
+        }
+        return nullptr;
+    };
+    return find(form->Widget()->findChild<QMenuBar*>()->actions());
+}
+
+// Runs `next` from the loop that runs events at the moment (a modal
+// window's), once it has carried out the deletions put off until then: as
+// soon as an object put off for deletion after them is gone (within a
+// bound, else the test fails and goes on).
+void AfterPutOffDeletions(std::function<void()> next)
+{
+    auto* marker = new QObject;
+    QPointer<QObject> marked(marker);
+    marker->deleteLater();
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, marked, clock, next] {
+        if (marked && clock->elapsed() < 10000) return;
+        poll->stop();
+        poll->deleteLater();
+        EXPECT_FALSE(marked) << "the put-off deletions were never carried out";
+        next();
+    });
+    poll->start(5);
+}
+
+struct OpenedByMenu {
+    const char* window;
+    TMenuItem* TfrmMain::*item;
+    TSideWindowFrame* (*form)();
+};
+void PrintTo(const OpenedByMenu& side, std::ostream* os) { *os << side.window; }
+class SideWindowOpenedByMenu : public SideWindowsTest, public ::testing::WithParamInterface<OpenedByMenu> {};
+
+// New plans made while a side window is open (however the choice got
+// there) rebuild the menu bar under the item that opened the window. That
+// item, whose handler waits for the window to close, stays until the
+// handler has returned, and the second plan releases the pictures of the
+// first one as usual.
+TEST_P(SideWindowOpenedByMenu, NewPlansWhileItIsOpenLeaveTheItemThatOpenedIt)
+{
+    const OpenedByMenu& side = GetParam();
+    graphic.NewPlan(0);
+    QAction* opener = BarActionOf(frmMain, frmMain->*side.item);
+    ASSERT_NE(opener, nullptr);
+    const QPointer<QAction> openerAlive(opener);
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(side.form()->Visible());
+        frmMain->Wstenplanet1->Click();
+        EXPECT_EQ(actPlan.planetType, 1);
+        AfterPutOffDeletions([&] {
+            EXPECT_TRUE(openerAlive) << "the item whose handler opened the window is there";
+            frmMain->Standardplanet1->Click();
+            EXPECT_EQ(actPlan.planetType, 0);
+            done = true;
+            ClickPicture(side.form()->Image1);
+        });
+    });
+    ModalRescue rescue(side.window);
+    opener->trigger();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(side.form()->Visible());
+    // The test runs no loop of its own, so it asks for the deletions Qt put
+    // off here.
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !openerAlive;
+    })) << "the old item goes once its handler has returned";
+}
+
+// While the side window is open, the mouse cannot reach the main window,
+// and neither can assistive technology: its menu items, check box, radio
+// buttons, up-down buttons, edit, field pictures and grid cells read as
+// disabled, and a press, a toggle, a text or a field's menu through it
+// changes nothing. Once the window closes, all of them work again.
+TEST_P(SideWindowOpenedByMenu, KeepsAssistiveTechnologyFromTheMainWindowWhileOpen)
+{
+    const OpenedByMenu& side = GetParam();
+    graphic.NewPlan(0);
+    frmMain->CheckBox1->SetChecked(true);
+    const AnsiString limit = frmMain->Edit1->Text();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frmMain->Widget());
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(frmMain->Edit1->Widget());
+    const auto read = [](TControl* control) { return QAccessible::queryAccessibleInterface(control->Widget()); };
+    const auto act = [](QAccessibleInterface* node, const QString& action) {
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node->actionInterface(), nullptr);
+        node->actionInterface()->doAction(action);
+    };
+    const auto setLimit = [&](const QString& text) {
+        QAccessibleEditableTextInterface* typing = edit->editableTextInterface();
+        ASSERT_NE(typing, nullptr);
+        typing->replaceText(0, edit->textInterface()->characterCount(), text);
+        typing->insertText(0, text);
+        edit->setText(QAccessible::Value, text);
+    };
+    // The nodes of the main window a player acts on, by role, that read as
+    // enabled, and how many there are.
+    const QSet<QAccessible::Role> acted = {QAccessible::MenuItem,     QAccessible::CheckBox, QAccessible::RadioButton,
+                                           QAccessible::EditableText, QAccessible::Button,   QAccessible::Graphic,
+                                           QAccessible::Cell,         QAccessible::Window};
+    int seen = 0;
+    const auto enabledNodes = [&] {
+        QStringList enabled;
+        seen = 0;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+            if (!node || depth > 12) return;
+            if (acted.contains(node->role())) {
+                ++seen;
+                if (!node->state().disabled) enabled << node->text(QAccessible::Name);
+            }
+            for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), depth + 1);
+        };
+        walk(window, 0);
+        return enabled;
+    };
+    const auto menuItem = [&](const char* name) -> QAccessibleInterface* {
+        std::function<QAccessibleInterface*(QAccessibleInterface*, int)> find = [&](QAccessibleInterface* node,
+                                                                                    int depth) -> QAccessibleInterface* {
+            if (!node || depth > 8) return nullptr;
+            if (node->role() == QAccessible::MenuItem && node->text(QAccessible::Name) == QString::fromUtf8(name))
+                return node;
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface* found = find(node->child(i), depth + 1)) return found;
+            return nullptr;
+        };
+        return find(window, 0);
+    };
+    TImage* field = actPlan.pictures.surface.at(0).at(0)[kContentPicture];
+    ASSERT_NE(field, nullptr);
+    const int staff = actPlan.ressources.environmentalists;
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(side.form()->Visible());
+        EXPECT_TRUE(frmMain->Widget()->isEnabled()) << "kept from the player by the modal window alone";
+        EXPECT_EQ(enabledNodes(), QStringList()) << "every item, control, picture and cell reads as disabled";
+        EXPECT_GT(seen, 150);
+        setLimit("77");
+        act(read(frmMain->CheckBox1), QAccessibleActionInterface::toggleAction());
+        act(read(frmMain->rbtBuildings), QAccessibleActionInterface::pressAction());
+        act(read(frmMain->udOeko), QAccessibleActionInterface::increaseAction());
+        act(read(field), QAccessibleActionInterface::showMenuAction());
+        act(menuItem("Wüstenplanet"), QAccessibleActionInterface::pressAction());
+        act(menuItem("About..."), QAccessibleActionInterface::pressAction());
+        // What the actions would do comes after the current event.
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(frmMain->Edit1->Text(), limit);
+            EXPECT_TRUE(frmMain->CheckBox1->Checked());
+            EXPECT_TRUE(frmMain->rbtAll->Checked());
+            EXPECT_EQ(actPlan.ressources.environmentalists, staff);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no field menu";
+            EXPECT_EQ(actPlan.planetType, 0) << "no new plan";
+            EXPECT_TRUE(side.form()->Visible());
+            checked = true;
+            ClickPicture(side.form()->Image1);
+        });
+    });
+    ModalRescue rescue(side.window);
+    (frmMain->*side.item)->Click();
+    EXPECT_TRUE(checked);
+    ASSERT_FALSE(side.form()->Visible());
+
+    EXPECT_FALSE(edit->state().disabled);
+    EXPECT_FALSE(menuItem("Wüstenplanet")->state().disabled);
+    EXPECT_FALSE(read(field)->state().disabled);
+    setLimit("77");
+    EXPECT_NE(frmMain->Edit1->Text(), limit) << "it takes text again";
+    act(read(frmMain->CheckBox1), QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(WaitFor([] { return !frmMain->CheckBox1->Checked(); })) << "it toggles again";
+    act(menuItem("Wüstenplanet"), QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(WaitFor([] { return actPlan.planetType == 1; })) << "the press reaches the item again";
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsAndUpdate, SideWindowOpenedByMenu,
+                         ::testing::Values(OpenedByMenu{"the settings window", &TfrmMain::AufUpdatesberprfen1,
+                                                        []() -> TSideWindowFrame* { return frmSet; }},
+                                           OpenedByMenu{"the update window", &TfrmMain::AufUpdatesberprfen2,
+                                                        []() -> TSideWindowFrame* { return frmUpdate; }}));
+
 TEST_F(SideWindowsTest, AboutTextsKeepTheirTextsAgainstAssistiveTechnology)
 {
     frmMain->About1->Click();

@@ -7,6 +7,7 @@
 #include "platform/Controls.h"
 #include "platform/QtGlue.h"
 #include "platform/accessible/Clicks.h"
+#include "platform/accessible/Children.h"
 #include "platform/accessible/Factory.h"
 #include "platform/accessible/Names.h"
 
@@ -15,9 +16,9 @@ namespace {
 // A check box or a radio button: named by its caption, or by the text
 // beside it where it has none. A click goes through the button itself, so
 // the control runs its OnClick as on the player's click.
-class CheckedButtonInterface : public QAccessibleWidget {
+class CheckedButtonInterface : public LayerWidgetInterface {
 public:
-    CheckedButtonInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    CheckedButtonInterface(QWidget* widget, QAccessible::Role role) : LayerWidgetInterface(widget, role) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -31,7 +32,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = LayerWidgetInterface::state();
         s.checkable = true;
         s.checked = Button()->isChecked();
         return s;
@@ -40,13 +41,13 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
-        if (widget()->isEnabled()) names << toggleAction();
+        if (TakesPlayerInput(widget())) names << toggleAction();
         return names + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& name) override
     {
         if (name != toggleAction() && name != pressAction()) return QAccessibleWidget::doAction(name);
-        if (widget()->isEnabled()) Button()->animateClick();
+        if (TakesPlayerInput(widget())) Button()->animateClick();
     }
 
 private:
@@ -55,9 +56,9 @@ private:
 
 // The pair of arrows: one button, raised by its upper half and lowered by
 // its lower one, as a release there does.
-class UpDownInterface : public QAccessibleWidget {
+class UpDownInterface : public LayerWidgetInterface {
 public:
-    explicit UpDownInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Button) {}
+    explicit UpDownInterface(QWidget* widget) : LayerWidgetInterface(widget, QAccessible::Button) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -67,12 +68,13 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
-        if (widget()->isEnabled()) names << increaseAction() << decreaseAction();
+        if (TakesPlayerInput(widget())) names << increaseAction() << decreaseAction();
         return names + QAccessibleWidget::actionNames();
     }
     void doAction(const QString& name) override
     {
         const int x = widget()->width() / 2, h = widget()->height();
+        if ((name == increaseAction() || name == decreaseAction()) && !TakesPlayerInput(widget())) return;
         if (name == increaseAction())
             ClickLater(widget(), Qt::LeftButton, QPoint(x, h / 4));
         else if (name == decreaseAction())

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ModalBlocking.h"
+
 // A picture that neither names anything nor answers the player (the frame
 // around a field, an icon beside a text) and a bevel are decoration: a
 // screen reader passes over them, as they are left out of their parent's
@@ -40,7 +42,7 @@ protected:
     {
         QAccessible::State s;
         if (!owner_ || !owner_->isVisible()) s.invisible = true;
-        if (!owner_ || !owner_->isEnabled()) s.disabled = true;
+        if (!TakesPlayerInput(owner_)) s.disabled = true;
         s.readOnly = true;
         return s;
     }
@@ -48,11 +50,25 @@ protected:
     QPointer<QWidget> owner_;
 };
 
-// A parent of controls: its children are the child widgets, decoration
-// left out.
-class ContainerInterface : public QAccessibleWidget {
+// A widget of the layer: disabled for assistive technology wherever it is
+// for the player, also while a modal window keeps its window from the
+// mouse and keyboard.
+class LayerWidgetInterface : public QAccessibleWidget {
 public:
     using QAccessibleWidget::QAccessibleWidget;
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!TakesPlayerInput(widget())) s.disabled = true;
+        return s;
+    }
+};
+
+// A parent of controls: its children are the child widgets, decoration
+// left out.
+class ContainerInterface : public LayerWidgetInterface {
+public:
+    using LayerWidgetInterface::LayerWidgetInterface;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

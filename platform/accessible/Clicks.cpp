@@ -7,11 +7,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/ModalBlocking.h"
+
 void ClickLater(QWidget* widget, Qt::MouseButton button, QPoint at)
 {
     QPointer<QWidget> target(widget);
     QTimer::singleShot(0, widget, [target, button, at] {
-        if (!target) return;
+        // Where the player could not click by now, assistive technology
+        // cannot either.
+        if (!target || !TakesPlayerInput(target)) return;
         const QPointF local(at);
         const QPointF global(target->mapToGlobal(at));
         QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);

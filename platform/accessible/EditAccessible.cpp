@@ -7,15 +7,16 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
+#include "platform/accessible/Children.h"
 #include "platform/accessible/Factory.h"
 
 namespace {
 
-class EditInterface : public QAccessibleWidget,
+class EditInterface : public LayerWidgetInterface,
                       public QAccessibleTextInterface,
                       public QAccessibleEditableTextInterface {
 public:
-    explicit EditInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+    explicit EditInterface(QWidget* widget) : LayerWidgetInterface(widget, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -36,7 +37,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = LayerWidgetInterface::state();
         if (Edit()->isReadOnly())
             s.readOnly = true;
         else
@@ -124,7 +125,7 @@ public:
 
 private:
     QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
-    bool TakesText() const { return Edit()->isEnabled() && !Edit()->isReadOnly(); }
+    bool TakesText() const { return TakesPlayerInput(Edit()) && !Edit()->isReadOnly(); }
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 // lets only what a screen reader can reach go on to the bus.
 #include "platform/accessible/Factory.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QVariant>
 #include <QWidget>
 
 #include "platform/Forms.h"
@@ -69,10 +72,41 @@ void PassOnReachable(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(PassOnReachable);
 }
 
+// A modal window that comes or goes changes, without any widget's own
+// state changing, which widgets read as disabled: Qt tells each widget of
+// the windows it keeps or frees, and assistive technology hears of each as
+// of a widget disabled or enabled.
+class BlockingNotices : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        if ((type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked) && watched->isWidgetType() &&
+            QAccessible::isActive()) {
+            QAccessible::State changed;
+            changed.disabled = true;
+            QAccessibleStateChangeEvent event(watched, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+        return false;
+    }
+};
+
+const char* const kNoticesInstalled = "orvalisBlockingNotices";
+
 }  // namespace
 
 void InstallControlAccessible()
 {
     QAccessible::installFactory(ControlAccessible);
     QAccessible::installUpdateHandler(PassOnReachable);
+    QCoreApplication* app = QCoreApplication::instance();
+    // Once per application object, which deletes the filter with it.
+    if (app && !app->property(kNoticesInstalled).toBool()) {
+        app->installEventFilter(new BlockingNotices(app));
+        app->setProperty(kNoticesInstalled, true);
+    }
 }

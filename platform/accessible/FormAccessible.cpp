@@ -12,9 +12,9 @@
 
 namespace {
 
-class FormInterface : public QAccessibleWidget {
+class FormInterface : public LayerWidgetInterface {
 public:
-    explicit FormInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+    explicit FormInterface(QWidget* widget) : LayerWidgetInterface(widget, QAccessible::Window) {}
 
     // Every window other than the main window belongs to it, as a dialog.
     QAccessible::Role role() const override
@@ -41,7 +41,7 @@ public:
     // Modal while the window system marks it so (ShowModal).
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = LayerWidgetInterface::state();
         if (widget()->isModal()) s.modal = true;
         return s;
     }

@@ -8,14 +8,15 @@
 #include "platform/Controls.h"
 #include "platform/QtGlue.h"
 #include "platform/accessible/Clicks.h"
+#include "platform/accessible/Children.h"
 #include "platform/accessible/Factory.h"
 #include "platform/accessible/Names.h"
 
 namespace {
 
-class ImageInterface : public QAccessibleWidget, public QAccessibleImageInterface {
+class ImageInterface : public LayerWidgetInterface, public QAccessibleImageInterface {
 public:
-    explicit ImageInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+    explicit ImageInterface(QWidget* widget) : LayerWidgetInterface(widget, QAccessible::Graphic) {}
 
     // A picture that serves as a push button reads as one.
     QAccessible::Role role() const override
@@ -47,7 +48,7 @@ public:
     {
         QStringList names;
         const TImage* image = Image();
-        if (image && widget()->isEnabled()) {
+        if (image && TakesPlayerInput(widget())) {
             if (image->PopupMenu) names << showMenuAction();
             if (TakesClick(image)) names << pressAction();
         }
@@ -55,7 +56,7 @@ public:
     }
     void doAction(const QString& name) override
     {
-        const TImage* image = Image();
+        const TImage* image = TakesPlayerInput(widget()) ? Image() : nullptr;
         const QPoint centre = widget()->rect().center();
         if (image && name == showMenuAction() && image->PopupMenu)
             ClickLater(widget(), Qt::RightButton, centre);

@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/accessible/Children.h"
 #include "platform/accessible/Factory.h"
 
 namespace {
 
-class MemoInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+class MemoInterface : public LayerWidgetInterface, public QAccessibleTextInterface {
 public:
-    explicit MemoInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+    explicit MemoInterface(QWidget* widget) : LayerWidgetInterface(widget, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -35,7 +36,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = LayerWidgetInterface::state();
         s.readOnly = true;
         s.multiLine = true;
         s.selectableText = true;

@@ -9,7 +9,7 @@
 namespace {
 
 // A control that reads as named by its caption.
-template <class Control, class Base = QAccessibleWidget>
+template <class Control, class Base = LayerWidgetInterface>
 class CaptionNamed : public Base {
 public:
     CaptionNamed(QWidget* widget, QAccessible::Role role) : Base(widget, role) {}
@@ -32,4 +32,4 @@ QAccessibleInterface* GroupBoxAccessible(QWidget* widget)
 {
     return new CaptionNamed<TGroupBox, ContainerInterface>(widget, QAccessible::Grouping);
 }
-QAccessibleInterface* BevelAccessible(QWidget* widget) { return new QAccessibleWidget(widget, QAccessible::Separator); }
+QAccessibleInterface* BevelAccessible(QWidget* widget) { return new LayerWidgetInterface(widget, QAccessible::Separator); }

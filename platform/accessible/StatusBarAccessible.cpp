@@ -41,9 +41,9 @@ private:
     int panel_;
 };
 
-class StatusBarInterface : public QAccessibleWidget {
+class StatusBarInterface : public LayerWidgetInterface {
 public:
-    explicit StatusBarInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StatusBar) {}
+    explicit StatusBarInterface(QWidget* widget) : LayerWidgetInterface(widget, QAccessible::StatusBar) {}
     ~StatusBarInterface() override
     {
         for (QAccessible::Id id : panels_) QAccessible::deleteAccessibleInterface(id);

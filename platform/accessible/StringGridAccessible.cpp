@@ -73,9 +73,9 @@ private:
 };
 
 // No headers, no selection: the grid only shows.
-class StringGridInterface : public QAccessibleWidget, public QAccessibleTableInterface {
+class StringGridInterface : public LayerWidgetInterface, public QAccessibleTableInterface {
 public:
-    explicit StringGridInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Table) {}
+    explicit StringGridInterface(QWidget* widget) : LayerWidgetInterface(widget, QAccessible::Table) {}
     ~StringGridInterface() override
     {
         for (const auto& [place, id] : cells_) QAccessible::deleteAccessibleInterface(id);
