@@ -567,7 +567,9 @@ TEST_F(Pictures, DeletedWhileItsHandlerWaitsForAModalWindowItGoesOnceTheHandlerH
             poll->deleteLater();
             EXPECT_FALSE(marked) << "the modal window's loop carried out the deletions put off";
             EXPECT_TRUE(widget) << "the picture's widget stays while its handler runs";
-            if (widget) EXPECT_FALSE(widget->isVisible());
+            if (widget) {
+                EXPECT_FALSE(widget->isVisible());
+            }
             inside = true;
             modal->Close();
         });
