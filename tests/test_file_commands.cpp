@@ -324,6 +324,22 @@ TEST_F(FileCommandsTest, OpenOfABadFileReportsAndCloses)
     }
 }
 
+// In a child: what the batch mode says of `file`, after a "|": its error's
+// message, or "batch went through".
+static std::string WhatTheBatchSays(const std::string& file)
+{
+    UiScript::Reset();
+    frmMain->tmStartup->SetEnabled(true);
+    SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"),
+                                         FilePath::FromOsBytes(file)});
+    try {
+        frmMain->tmStartupTimer(frmMain->tmStartup);
+        return "|batch went through";
+    } catch (const Exception& e) {
+        return "|" + e.Message.Utf8();
+    }
+}
+
 // In a child: what opening `file` says from the command line (the error's
 // message, or "read") and then from the menu (each message after a "|").
 static std::string WhatOpeningSays(const std::string& file)
@@ -428,21 +444,12 @@ TEST_F(FileCommandsTest, APlanCutBetweenPagesThatReadsNamesTheDesignersCopy)
         becomeThePlayer();
         std::string said = WhatOpeningSays(file);
         said += "|" + std::to_string(internalReputation) + (frmMain->Visible() ? " open" : " closed");
-        UiScript::Reset();
-        frmMain->tmStartup->SetEnabled(true);
-        SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"),
-                                             FilePath::FromOsBytes(file)});
-        try {
-            frmMain->tmStartupTimer(frmMain->tmStartup);
-            said += "|batch went through";
-        } catch (const Exception& e) {
-            said += "|batch: " + e.Message.Utf8();
-        }
+        said += "|batch" + WhatTheBatchSays(file);
         said += UiScript::Log().empty() ? "" : "|a box";
         return said;
     });
     ASSERT_TRUE(opened.Finished()) << opened.Describe();
-    EXPECT_EQ(opened.text, note + "|" + note + "|16 open|batch: " + note);
+    EXPECT_EQ(opened.text, note + "|" + note + "|16 open|batch|" + note);
 
     // A save of the file that completes removes the copy; the file then
     // opens without a word.
@@ -482,17 +489,7 @@ static std::string WhatEachWaySays(const std::string& file)
     ChooseFromMenuBar(frmMain->Laden1);
     for (const UiScript::Shown& shown : UiScript::Log())
         if (shown.kind != "OpenDialog") said += "|" + shown.text.Utf8();
-    UiScript::Reset();
-    frmMain->tmStartup->SetEnabled(true);
-    SetCommandLine(std::vector<FilePath>{SamplePlannerFile(), FilePath::FromOsBytes("IMAGES"),
-                                         FilePath::FromOsBytes(file)});
-    try {
-        frmMain->tmStartupTimer(frmMain->tmStartup);
-        said += "|batch went through";
-    } catch (const Exception& e) {
-        said += "|" + e.Message.Utf8();
-    }
-    return said;
+    return said + WhatTheBatchSays(file);
 }
 
 // A designer's rewrite in place cut at a page's end inside a field leaves

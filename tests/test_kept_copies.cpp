@@ -414,6 +414,17 @@ struct CopyRemoval {
 int killAtCall = 0;
 void CountCallsFromHere() { KillAtCall(RemovingAndSyncingCalls(), killAtCall); }
 
+// A save that completed, killed before its copy went: the copy is stale.
+void LeaveAStaleCopy(const KeptCopy& test)
+{
+    const ChildOutcome killed = test.AsThePlayer([&] {
+        testAfterRewrite = [] { raise(SIGKILL); };
+        WriteWholeFile(FilePath::FromOsBytes(test.player.file), kNew);
+        return std::string("not killed");
+    });
+    ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
+}
+
 class AKillWhileACopyGoes : public KeptCopy, public ::testing::WithParamInterface<CopyRemoval> {};
 
 // Killed at each step of a copy's removal in turn (each rename, removal
@@ -505,28 +516,14 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::string("saved");
                     }},
         CopyRemoval{"AnOpenOfAFileSavedWhole",
-                    [](const KeptCopy& test) {
-                        const ChildOutcome killed = test.AsThePlayer([&] {
-                            testAfterRewrite = [] { raise(SIGKILL); };
-                            WriteWholeFile(FilePath::FromOsBytes(test.player.file), kNew);
-                            return std::string("not killed");
-                        });
-                        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
-                    },
+                    LeaveAStaleCopy,
                     [](const std::string& file) {
                         CountCallsFromHere();
                         return NamedCopy(file);
                     }},
         // The new copy made beside, the stale one stepping aside for it.
         CopyRemoval{"ASaveOverAStaleCopy",
-                    [](const KeptCopy& test) {
-                        const ChildOutcome killed = test.AsThePlayer([&] {
-                            testAfterRewrite = [] { raise(SIGKILL); };
-                            WriteWholeFile(FilePath::FromOsBytes(test.player.file), kNew);
-                            return std::string("not killed");
-                        });
-                        ASSERT_TRUE(WIFSIGNALED(killed.status)) << killed.Describe();
-                    },
+                    LeaveAStaleCopy,
                     [](const std::string& file) {
                         CountCallsFromHere();
                         WriteWholeFile(FilePath::FromOsBytes(file), kNewer);
