@@ -308,12 +308,13 @@ void FillMenuBar(QMenuBar* bar, TMainMenu* menu)
     // The old actions may be running a handler right now (the one that
     // changed the menu, or one further out that waits for a modal window
     // in which the menu changed): they go once no handler of theirs runs.
+    // The bar may still point at them until the event in hand is done.
     bar->clear();
     const QObjectList children = bar->children();
     for (QObject* old : children)
         if (old->property(kGenerated).toBool()) {
             old->setProperty(kGenerated, false);
-            DeleteSafely(old);
+            DeleteLaterSafely(old);
         }
     const int generation = bar->property(kGenerated).toInt() + 1;
     bar->setProperty(kGenerated, generation);

@@ -127,3 +127,11 @@ void DeleteSafely(QObject* object)
     if (object->isWidgetType()) static_cast<QWidget*>(object)->hide();
     if (std::find(gPutOff.begin(), gPutOff.end(), object) == gPutOff.end()) gPutOff.emplace_back(object);
 }
+
+void DeleteLaterSafely(QObject* object)
+{
+    if (object && !Busy(object))
+        object->deleteLater();
+    else
+        DeleteSafely(object);
+}

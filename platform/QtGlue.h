@@ -62,6 +62,10 @@ public:
 // descendants is being handled, hidden and later: once no such handler runs
 // any more, also where it waits for a loop of its own (a modal window).
 void DeleteSafely(QObject* object);
+// The same, but never at once: an object no handler uses goes once Qt is
+// done with the event in hand, as Qt's own widgets expect of the actions
+// and menus they were just showing.
+void DeleteLaterSafely(QObject* object);
 
 // Runs a program handler for an event that came from Qt: an escaping
 // exception goes to the error box and never into Qt's event loop.
