@@ -4,10 +4,12 @@
 // "Kopie" of its own beside the record of its save, "Eintrag".
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,10 +17,80 @@
 #include "ChildProcess.h"
 #include "SyscallFilters.h"
 #include "TempDir.h"
+#include "platform/saving/TestSeams.h"
 #include "platform/saving/WholeFile.h"
 
 // The shared folder's name under the cache folder.
 inline constexpr char kCopiesPlace[] = "orvalis";
+
+// Another program's save of `bytes` into `file`, rewriting it in place in
+// a child (as whoever `become` makes it), held once the new content is
+// written and before the file is cut to its length, until Release().
+class SaveHeldAtTheCut {
+public:
+    SaveHeldAtTheCut(const std::function<void()>& become, const std::string& file, const std::string& bytes)
+    {
+        if (pipe2(held_, O_CLOEXEC) != 0 || pipe2(released_, O_CLOEXEC) != 0) return;
+        saver_ = fork();
+        if (saver_ == 0) {
+            become();
+            heldEnd = held_[1];
+            releasedEnd = released_[0];
+            testBeforeCut = [] {
+                char go;
+                if (write(heldEnd, "h", 1) != 1 || read(releasedEnd, &go, 1) != 1) _exit(3);
+            };
+            try {
+                WriteWholeFile(FilePath::FromOsBytes(file), bytes);
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        Close(held_[1]);
+        Close(released_[0]);
+        char held = 0;
+        atTheCut_ = saver_ > 0 && read(held_[0], &held, 1) == 1;
+    }
+    ~SaveHeldAtTheCut()
+    {
+        Release();
+        for (int& end : {std::ref(held_[0]), std::ref(held_[1]), std::ref(released_[0]), std::ref(released_[1])})
+            Close(end);
+    }
+    SaveHeldAtTheCut(const SaveHeldAtTheCut&) = delete;
+    SaveHeldAtTheCut& operator=(const SaveHeldAtTheCut&) = delete;
+
+    // The save reached its cut and waits there.
+    bool AtTheCut() const { return atTheCut_; }
+
+    // Lets the save go on to its end and waits for it: true where it went
+    // through.
+    bool Release()
+    {
+        if (saver_ <= 0) return false;
+        const bool released = write(released_[1], "g", 1) == 1;
+        Close(released_[1]);
+        int status = 0;
+        const bool ended = waitpid(saver_, &status, 0) == saver_;
+        saver_ = -1;
+        return released && ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    static void Close(int& end)
+    {
+        if (end >= 0) close(end);
+        end = -1;
+    }
+
+    // The saving child's ends of the pipes, for its seam.
+    inline static int heldEnd = -1, releasedEnd = -1;
+
+    int held_[2] = {-1, -1}, released_[2] = {-1, -1};
+    pid_t saver_ = -1;
+    bool atTheCut_ = false;
+};
 
 // The copies below `folder` (the cache folder, or the shared folder in it).
 inline std::vector<std::string> CopiesBelow(const std::string& folder)

@@ -536,8 +536,6 @@ TEST_F(FileCommandsTest, APlanCutInAFieldThatAsksForAMissingPictureNamesTheCopy)
 // rewriting it in place is held at its cut, which each way says once (the
 // menu after "Ungültige Datei!", where the look for its copy is refused
 // the same way).
-int heldSave[2], releasedSave[2];
-
 TEST_F(FileCommandsTest, AnErrorOpeningTheColonyFileItselfGoesWithoutTheNote)
 {
     const std::string plan = TempDir::Read(FixturePath("class2.tsrs"));
@@ -547,37 +545,13 @@ TEST_F(FileCommandsTest, AnErrorOpeningTheColonyFileItselfGoesWithoutTheNote)
     const std::string busy =
         "Datei " + player.file + " kann nicht geöffnet werden. Die Datei wird gerade von einem anderen Programm gespeichert";
 
-    ASSERT_EQ(pipe2(heldSave, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(releasedSave, O_CLOEXEC), 0);
-    const pid_t saver = fork();
-    if (saver == 0) {
-        player.BecomeThePlayer();
-        testBeforeCut = [] {
-            char go;
-            if (write(heldSave[1], "h", 1) != 1 || read(releasedSave[0], &go, 1) != 1) _exit(3);
-        };
-        try {
-            WriteWholeFile(FilePath::FromOsBytes(player.file), WithReputationAndLimit(plan, "16", "400"));
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
-    close(heldSave[1]);
-    close(releasedSave[0]);
-    char held = 0;
-    const bool atTheCut = read(heldSave[0], &held, 1) == 1;
+    SaveHeldAtTheCut save([&] { player.BecomeThePlayer(); }, player.file, WithReputationAndLimit(plan, "16", "400"));
     const ChildOutcome opened = RunInChild([&] {
         player.BecomeThePlayer();
-        if (!atTheCut) return std::string("the save never reached its cut");
+        if (!save.AtTheCut()) return std::string("the save never reached its cut");
         return WhatEachWaySays(missing) + "||" + WhatEachWaySays(player.file);
     });
-    EXPECT_EQ(write(releasedSave[1], "g", 1), 1);
-    close(releasedSave[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(saver, &status, 0), saver);
-    close(heldSave[0]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(save.Release());
     EXPECT_EQ(CopiesBelow(player.cache), std::vector<std::string>{}) << "the save completed";
     ASSERT_TRUE(opened.Finished()) << opened.Describe();
     EXPECT_EQ(opened.text, notFound + "|Ungültige Datei!|" + notFound + "||" + busy + "|Ungültige Datei!|" + busy + "|" + busy);

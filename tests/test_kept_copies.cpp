@@ -300,32 +300,10 @@ TEST_F(KeptCopy, ADamagedRecordNamesNothingAndStopsNoSave)
 // shorter content and cutting the old one's rest: the file holds what a
 // cut leaves, yet the open says the file is being saved, and once the
 // rewrite is through it names nothing.
-int heldWrites[2], heldRelease[2];
-
 TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
 {
-    ASSERT_EQ(pipe(heldWrites), 0);
-    ASSERT_EQ(pipe(heldRelease), 0);
-    const pid_t saver = fork();
-    if (saver == 0) {
-        close(heldWrites[0]);
-        close(heldRelease[1]);
-        player.BecomeThePlayer();
-        testBeforeCut = [] {
-            char go;
-            if (write(heldWrites[1], "w", 1) != 1 || read(heldRelease[0], &go, 1) != 1) _exit(3);
-        };
-        try {
-            WriteWholeFile(FilePath::FromOsBytes(player.file), kNew);
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
-    close(heldWrites[1]);
-    close(heldRelease[0]);
-    char written = 0;
-    const bool held = read(heldWrites[0], &written, 1) == 1;
+    SaveHeldAtTheCut save([&] { player.BecomeThePlayer(); }, player.file, kNew);
+    const bool held = save.AtTheCut();
     const std::string during = TempDir::Read(player.file);
 
     const std::string busy = "Datei " + player.file +
@@ -344,16 +322,12 @@ TEST_F(KeptCopy, AnOpenDuringARewriteSaysItIsBeingSaved)
             return NamedCopy(player.file) + "|" + read;
         },
         std::chrono::seconds(30));
-    EXPECT_EQ(write(heldRelease[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(saver, &status, 0), saver);
-    close(heldWrites[0]);
-    close(heldRelease[1]);
+    const bool completed = save.Release();
     ASSERT_TRUE(held) << "the rewrite reached its cut";
     EXPECT_EQ(during, kNew + kOld.substr(kNew.size()));
     ASSERT_TRUE(opened.Finished()) << opened.Describe();
     EXPECT_EQ(opened.text, "busy: " + busy + "|busy: " + busy);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(completed) << "the rewrite went through";
     EXPECT_EQ(Named(player.file), "none");
     EXPECT_EQ(TempDir::Read(player.file), kNew);
 }

@@ -196,19 +196,22 @@ Descriptor HoldFolder(const std::string& folder)
     return fd;
 }
 
-// Removes the folders that kills left in the place, the player's own:
-// copies' folders marked as going, and makings' folders that no making
-// holds. Nothing else there is touched, copies of an earlier kind of
-// record neither.
-void SweepLeftFolders(const std::string& place)
+// Removes the folders that kills left in the places that are the player's
+// own: copies' folders marked as going, and makings' folders that no
+// making holds. Nothing else there is touched, copies of an earlier kind
+// of record neither.
+void SweepLeftFolders(const std::vector<std::string>& places)
 {
-    std::vector<std::string> left;
-    ForEachFile(place, [&](int, const std::string& name) {
-        if (IsLeftFolderName(name)) left.push_back(place + "/" + name);
-        return true;
-    });
-    for (const std::string& folder : left) {
-        if (const Descriptor held = HoldFolder(folder); held.Valid()) RemoveContentAndFolder(folder);
+    for (const std::string& place : places) {
+        if (!IsOwnFolder(place)) continue;
+        std::vector<std::string> left;
+        ForEachFile(place, [&](int, const std::string& name) {
+            if (IsLeftFolderName(name)) left.push_back(place + "/" + name);
+            return true;
+        });
+        for (const std::string& folder : left) {
+            if (const Descriptor held = HoldFolder(folder); held.Valid()) RemoveContentAndFolder(folder);
+        }
     }
 }
 
@@ -406,8 +409,7 @@ int Rerecord(const std::string& copyFolder, const CopyRecord& record)
 
 std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
 {
-    for (const std::string& place : Places())
-        if (IsOwnFolder(place)) SweepLeftFolders(place);
+    SweepLeftFolders(Places());
     const std::string given = fileName.OsBytes();
     ResolvedName target;
     if (ResolveName(given, target) != 0 || !target.file.Valid()) return std::nullopt;
@@ -450,9 +452,10 @@ std::optional<FilePath> CopyOfInterruptedSave(const FilePath& fileName)
 
 void RemoveCopyOfCompletedSave(const std::string& path, const FileIdentity& identity)
 {
-    for (const std::string& place : Places()) {
+    const std::vector<std::string> places = Places();
+    SweepLeftFolders(places);
+    for (const std::string& place : places) {
         if (!IsOwnFolder(place)) continue;
-        SweepLeftFolders(place);
         const std::string folder = place + "/" + CopyFolderName(identity);
         const std::optional<CopyRecord> record = ReadRecord(folder);
         // Without a record the folder holds a copy of no file known.
@@ -465,8 +468,7 @@ int SavedCopy::Make(const std::string& path, const FileIdentity& identity, const
 {
     const std::vector<std::string> places = Places();
     const std::string folderName = CopyFolderName(identity);
-    for (const std::string& place : places)
-        if (IsOwnFolder(place)) SweepLeftFolders(place);
+    SweepLeftFolders(places);
     // A copy left by a rewrite of this very file that was cut short holds
     // the last content the file is known to have had whole; the file itself
     // may now be the new content in part followed by the old one's tail.
